@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <string>
+
+namespace lexicomp {
+
+// Thrown by report_fatal after its line is printed; caught only by lexicomp_main. Not an
+// std::exception, so no generic handler can swallow it by accident.
+struct FatalError {};
+
+// Where every message points and how many errors have been seen. Lines go to stderr, or to
+// `capture` when a test sets it.
+struct Diagnostics {
+  std::string current_file = "(unknown file)";
+  int32_t current_line = 0;
+  int32_t error_count = 0;
+  std::string* capture = nullptr;
+
+  // Print "file:line: Warning: message"; changes nothing else.
+  void report_warning(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Print "file:line: Error: message" and count it; the caller decides what to skip.
+  void report_error(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Print "file:line: FATAL: message" and throw FatalError.
+  [[noreturn]] void report_fatal(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+ private:
+  void emit(const char* level, const char* format, va_list args);
+};
+
+}  // namespace lexicomp

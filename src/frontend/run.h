@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+#include "frontend/diagnostics.h"
+#include "source/language_properties.h"
+#include "source/string_table.h"
+
+namespace lexicomp {
+
+// Everything one run builds and reads. It holds 65536 slots, so allocate it on the heap.
+struct Run {
+  Diagnostics diag;
+  StringTable table;
+  LanguageProperties lang;
+  uint32_t next_id = 0;  // id of the next new master string
+  uint32_t version_hash = 0;
+  bool master_run = false;
+};
+
+}  // namespace lexicomp

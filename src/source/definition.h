@@ -1,0 +1,16 @@
+#pragma once
+
+#include "source/string_table.h"
+
+namespace lexicomp {
+
+// A definition line cut up in place: the base name, the entry already under it (or nullptr),
+// the case name behind the first '.' (or nullptr) and the text behind the first ':'.
+struct Definition {
+  const char* name;
+  StringEntry* entry;
+  const char* case_name;
+  const char* text;
+};
+
+}  // namespace lexicomp

@@ -1,0 +1,112 @@
+#include "source/language_reader.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "source/master_rules.h"
+#include "source/pragmas.h"
+
+namespace lexicomp {
+namespace {
+
+// Name, case name and text of a definition line; false (after the error) without a ':'.
+bool split_definition(Run& run, char* line, Definition& out) {
+  char* colon = std::strchr(line, ':');
+  if (colon == nullptr) {
+    run.diag.report_error("Line has no ':' delimiter");
+    return false;
+  }
+  // Only the name's end is trimmed: a leading tab is part of the name.
+  char* name_end = colon;
+  while (name_end > line && (name_end[-1] == ' ' || name_end[-1] == '\t')) --name_end;
+  *name_end = '\0';
+
+  char* dot = std::strchr(line, '.');
+  if (dot != nullptr) *dot = '\0';
+
+  out.name = line;
+  out.entry = find_string(run.table, line);
+  out.case_name = dot != nullptr ? dot + 1 : nullptr;
+  out.text = colon + 1;
+  return true;
+}
+
+// Handle the lines of `buffer` in place. A line ends after a line feed, whatever its length,
+// and its content ends at its first zero byte, as a C string read from it would.
+void read_lines(Run& run, std::string& buffer, bool master) {
+  run.diag.current_line = 1;
+  char* p = buffer.data();
+  char* end = p + buffer.size();
+  while (p < end) {
+    char* line_feed = static_cast<char*>(std::memchr(p, '\n', end - p));
+    char* next = end;  // the string's own terminator ends a last line without a line feed
+    if (line_feed != nullptr) {
+      *line_feed = '\0';
+      next = line_feed + 1;
+    }
+    trim_line_end(p);
+    handle_line(run, p, master);
+    ++run.diag.current_line;
+    p = next;
+  }
+}
+
+void start_file(Run& run, const std::string& name) {
+  run.diag.current_file = name;
+  run.lang.gender_count = 0;
+}
+
+}  // namespace
+
+void trim_line_end(char* line) {
+  size_t length = std::strlen(line);
+  while (length > 0 &&
+         (line[length - 1] == '\r' || line[length - 1] == '\n' || line[length - 1] == ' ')) {
+    --length;
+  }
+  line[length] = '\0';
+}
+
+void handle_line(Run& run, char* line, bool master) {
+  switch (line[0]) {
+    case '#':
+      if (line[1] == '#' && line[2] != '#') apply_pragma(run, line + 2);
+      return;
+    case ';':
+    case ' ':
+    case '\0':
+      return;
+    default:
+      break;
+  }
+  Definition definition;
+  if (!split_definition(run, line, definition)) return;
+  if (master) apply_master_rules(run, definition);
+}
+
+void read_language_text(Run& run, const std::string& name, std::string_view text, bool master) {
+  start_file(run, name);
+  std::string buffer(text);
+  read_lines(run, buffer, master);
+}
+
+void read_language_file(Run& run, const std::string& path, bool master) {
+  start_file(run, path);
+  std::string buffer;
+  bool ok = false;
+  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    char chunk[65536];
+    size_t count;
+    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) buffer.append(chunk, count);
+    ok = !std::ferror(file);
+    std::fclose(file);
+  }
+  if (!ok) {
+    // Nothing of the file was read, so there is no line to point at.
+    run.diag.current_line = 0;
+    run.diag.report_fatal("Cannot open file");
+  }
+  read_lines(run, buffer, master);
+}
+
+}  // namespace lexicomp

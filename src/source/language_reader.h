@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "frontend/run.h"
+
+namespace lexicomp {
+
+// Read one language file: the master rules with `master` true, the translation rules
+// otherwise. A file that cannot be read is fatal.
+void read_language_file(Run& run, const std::string& path, bool master);
+
+// The same on text already in memory, with `name` as the file name in messages.
+void read_language_text(Run& run, const std::string& name, std::string_view text, bool master);
+
+// Remove trailing carriage returns, line feeds and blanks in place. Tabs stay.
+void trim_line_end(char* line);
+
+// Classify one trimmed, writable line as comment, pragma or definition and handle it.
+void handle_line(Run& run, char* line, bool master);
+
+}  // namespace lexicomp

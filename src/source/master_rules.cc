@@ -1,0 +1,49 @@
+#include "source/master_rules.h"
+
+#include <cstring>
+#include <memory>
+
+namespace lexicomp {
+
+void apply_master_rules(Run& run, const Definition& definition) {
+  Diagnostics& diag = run.diag;
+  StringEntry* entry = definition.entry;
+  const char* name = definition.name;
+
+  if (entry != nullptr && definition.case_name == nullptr) {
+    diag.report_error("String name '%s' is used multiple times", name);
+    return;
+  }
+  if (entry == nullptr && definition.case_name != nullptr) {
+    diag.report_error("Base string name '%s' doesn't exist yet. Define it before defining a case.",
+                      name);
+    return;
+  }
+  if (entry == nullptr) {
+    // next_id stays where it is on refusal, so later names meet the same problem until an id
+    // pragma moves it.
+    if (run.next_id > MAX_STRING_ID) {
+      diag.report_error("String ID 0x%X for '%s' is out of range", run.next_id, name);
+      return;
+    }
+    std::unique_ptr<StringEntry>& slot = run.table.slots[run.next_id];
+    if (slot != nullptr) {
+      diag.report_error("String ID 0x%X for '%s' already in use by '%s'", run.next_id, name,
+                        slot->name.c_str());
+      return;
+    }
+    slot = std::make_unique<StringEntry>();
+    slot->id = static_cast<uint16_t>(run.next_id++);
+    slot->name = name;
+    slot->line = diag.current_line;
+    link_name(run.table, *slot);
+    slot->master_text = definition.text;
+    return;
+  }
+
+  const char* case_name = definition.case_name;
+  int32_t case_index = find_case_name(run.lang, diag, case_name, std::strlen(case_name));
+  entry->master_cases.push_front(CaseVariant{case_index, definition.text, diag.current_line});
+}
+
+}  // namespace lexicomp

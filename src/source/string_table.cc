@@ -1,0 +1,38 @@
+#include "source/string_table.h"
+
+#include <cstring>
+
+namespace lexicomp {
+
+uint32_t hash_name(const char* name) {
+  uint32_t h = 0;
+  for (const char* p = name; *p != '\0'; ++p) {
+    h = (h << 3) | (h >> 29);
+    h ^= static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(*p)));
+  }
+  return h % BUCKET_COUNT;
+}
+
+void link_name(StringTable& table, StringEntry& entry) {
+  uint16_t& head = table.name_index[hash_name(entry.name.c_str())];
+  entry.hash_link = head;
+  head = static_cast<uint16_t>(entry.id + 1);
+}
+
+StringEntry* find_string(const StringTable& table, const char* name) {
+  for (uint32_t k = table.name_index[hash_name(name)]; k != 0;) {
+    StringEntry* entry = table.slots[k - 1].get();
+    if (std::strcmp(entry->name.c_str(), name) == 0) return entry;
+    k = entry->hash_link;
+  }
+  return nullptr;
+}
+
+uint32_t group_extent(const StringTable& table, uint32_t group) {
+  for (uint32_t p = GROUP_SIZE; p > 0; --p) {
+    if (table.slots[group * GROUP_SIZE + p - 1] != nullptr) return p;
+  }
+  return 0;
+}
+
+}  // namespace lexicomp

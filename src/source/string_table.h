@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <forward_list>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace lexicomp {
+
+// One text of a string for one grammatical case. `line` is where it was defined, so later
+// passes can point their messages at it.
+struct CaseVariant {
+  int32_t case_index = 0;
+  std::string text;
+  int32_t line = 0;
+};
+
+// Case lists are newest first: every new variant goes to the head.
+using CaseList = std::forward_list<CaseVariant>;
+
+struct StringEntry {
+  std::string name;
+  std::string master_text;
+  std::optional<std::string> translated_text;  // none while untranslated
+  uint16_t hash_link = 0;                      // id + 1 of the next entry in the bucket; 0 ends
+  uint16_t id = 0;
+  int32_t line = 0;  // line of the master definition
+  int32_t translated_line = 0;
+  CaseList master_cases;
+  CaseList translated_cases;
+};
+
+inline constexpr uint32_t SLOT_COUNT = 65536;
+inline constexpr uint32_t GROUP_SIZE = 2048;
+inline constexpr uint32_t GROUP_COUNT = SLOT_COUNT / GROUP_SIZE;
+inline constexpr uint32_t BUCKET_COUNT = 32767;
+// The highest id whose id + 1 still fits a 16-bit bucket head or link.
+inline constexpr uint32_t MAX_STRING_ID = 65534;
+
+// Entries by id, and a chained hash index by name whose heads and links hold id + 1.
+struct StringTable {
+  std::array<std::unique_ptr<StringEntry>, SLOT_COUNT> slots;
+  std::array<uint16_t, BUCKET_COUNT> name_index{};
+};
+
+// The bucket of a name, 0..32766. Bytes are sign-widened, so 0x80..0xFF flip the upper bits.
+uint32_t hash_name(const char* name);
+
+// Put `entry` (already in its slot, with its id set) at the head of its name's bucket chain.
+void link_name(StringTable& table, StringEntry& entry);
+
+// The entry with exactly this name, or nullptr. Walks one bucket chain, never the slots.
+StringEntry* find_string(const StringTable& table, const char* name);
+
+// One more than the highest used position in group `group` (0..31); 0 for an empty group.
+uint32_t group_extent(const StringTable& table, uint32_t group);
+
+}  // namespace lexicomp

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "frontend/run.h"
+
+namespace lexicomp {
+
+// A fresh run on the heap whose diagnostics land in `messages` instead of stderr.
+struct TestRun {
+  TestRun()
+      : owned(std::make_unique<Run>()),
+        run(*owned),
+        diag(run.diag),
+        table(run.table),
+        lang(run.lang) {
+    diag.capture = &messages;
+  }
+  std::unique_ptr<Run> owned;
+  Run& run;
+  Diagnostics& diag;
+  StringTable& table;
+  LanguageProperties& lang;
+  std::string messages;
+};
+
+}  // namespace lexicomp
