@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "frontend/pack_name.h"
+#include "output/header_writer.h"
+#include "output/pack_writer.h"
+#include "output/version_hash.h"
 #include "source/language_reader.h"
 
 namespace lexicomp {
@@ -12,21 +15,23 @@ namespace lexicomp {
 int run_master(Run& run) {
   run.master_run = true;
   read_language_file(run, MASTER_FILE, true);
+  compute_version(run);
   // Nothing is written, and no old output touched, once an error has been seen.
   if (run.diag.error_count != 0) return 1;
-  return 0;
+  write_language_pack(run, MASTER_PACK, UNTRANSLATED_NONE);
+  write_header(run, HEADER_FILE);
+  return run.diag.error_count != 0 ? 1 : 0;
 }
 
 int run_translation(Run& run, const std::string& translation_file, UntranslatedMode mode) {
   run.master_run = false;
   read_language_file(run, MASTER_FILE, true);
+  compute_version(run);
   // Read even after master errors, so the translator sees the translation's own messages.
   read_language_file(run, translation_file, false);
   if (run.diag.error_count != 0) return 1;
-  std::string pack_name = derive_pack_name(translation_file);
-  (void)pack_name;
-  (void)mode;
-  return 0;
+  write_language_pack(run, derive_pack_name(translation_file), mode);
+  return run.diag.error_count != 0 ? 1 : 0;
 }
 
 int lexicomp_main(int argc, const char* const argv[]) {

@@ -8,6 +8,8 @@
 namespace lexicomp {
 
 inline constexpr const char* MASTER_FILE = "lang/english.txt";
+inline constexpr const char* MASTER_PACK = "lang/english.lng";
+inline constexpr const char* HEADER_FILE = "table/strings.h";
 
 // The master run's passes in order; returns the exit status. Fatal reports propagate.
 int run_master(Run& run);

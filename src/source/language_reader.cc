@@ -51,8 +51,9 @@ void read_lines(Run& run, std::string& buffer, bool master) {
   }
 }
 
-void start_file(Run& run, const std::string& name) {
+void start_file(Run& run, const std::string& name, bool master) {
   run.diag.current_file = name;
+  (master ? run.master_file : run.translation_file) = name;
   run.lang.gender_count = 0;
 }
 
@@ -85,13 +86,13 @@ void handle_line(Run& run, char* line, bool master) {
 }
 
 void read_language_text(Run& run, const std::string& name, std::string_view text, bool master) {
-  start_file(run, name);
+  start_file(run, name, master);
   std::string buffer(text);
   read_lines(run, buffer, master);
 }
 
 void read_language_file(Run& run, const std::string& path, bool master) {
-  start_file(run, path);
+  start_file(run, path, master);
   std::string buffer;
   bool ok = false;
   if (std::FILE* file = std::fopen(path.c_str(), "rb")) {

@@ -1,0 +1,129 @@
+#include "output/encoder.h"
+
+#include <cstdlib>
+
+#include "markup/scanner.h"
+#include "output/choices.h"
+#include "output/codes.h"
+
+namespace lexicomp {
+namespace {
+
+void emit(Run& run, const CommandDef& command, char* param) {
+  switch (command.emitter) {
+    case EMIT_PLAIN:
+      return emit_plain(run, param, command.value);
+    case EMIT_EXTENDED:
+      return emit_extended(run, param, command.value);
+    case EMIT_SETX:
+      return emit_setx(run, param, command.value);
+    case EMIT_SETXY:
+      return emit_setxy(run, param, command.value);
+    case EMIT_PLURAL_CHOICE:
+      return emit_plural_choice(run, param, command.value);
+    case EMIT_GENDER_CHOICE:
+      return emit_gender_choice(run, param, command.value);
+  }
+}
+
+void warn_on_parameter(Run& run, const char* param) {
+  if (*param != '\0') run.diag.report_warning("Ignoring trailing letters in command");
+}
+
+}  // namespace
+
+void append_byte(Run& run, int value) {
+  EncoderState& enc = run.enc;
+  if (enc.put_length == PUT_BUFFER_SIZE) run.diag.report_fatal("Put buffer too small");
+  enc.put_buffer[enc.put_length++] = static_cast<uint8_t>(value);
+}
+
+void encode_text(Run& run, const char* text) {
+  EncoderState& enc = run.enc;
+  enc.current_argument = 0;
+  char param[PARAM_BUFFER_SIZE];
+  const char* p = text;
+  while (*p != '\0') {
+    if (*p != '{') {
+      append_byte(run, static_cast<uint8_t>(*p++));
+      continue;
+    }
+    int32_t argument;
+    int32_t case_index;
+    const CommandDef* command = scan_command(run.diag, run.lang, p, param, argument, case_index);
+    if (command == nullptr) return;
+
+    // The case selection comes before any argument switch of the same command.
+    if (case_index != -1) {
+      append_byte(run, CODE_CASE_SELECT);
+      append_byte(run, case_index);
+    }
+    if (command->consumes <= 0) {
+      emit(run, *command, param);  // an argument number here was refused by the signature
+      continue;
+    }
+    if (argument != -1 && argument != enc.current_argument) {
+      enc.current_argument = argument;
+      switch_argument(run);
+    }
+    int32_t position = enc.current_argument++;
+    // A case text can run past the positions of its main text's signature.
+    const CommandDef* master = position >= 0 && position < MAX_ARGUMENT_POSITIONS
+                                   ? enc.current_signature.by_argument[position]
+                                   : nullptr;
+    if (master == nullptr) {
+      run.diag.report_fatal("%s: No argument exists at position %d", enc.current_string,
+                            position);
+    }
+    emit(run, *master, param);
+  }
+}
+
+void switch_argument(Run& run) {
+  append_byte(run, CODE_ARGUMENT_SWITCH);
+  append_byte(run, argument_offset(run, run.enc.current_argument));
+}
+
+int argument_offset(Run& run, int position) {
+  if (position < 0 || position >= MAX_ARGUMENT_POSITIONS) {
+    run.diag.report_fatal("invalid argidx %d", position);
+  }
+  int offset = 0;
+  for (int i = 0; i < position; ++i) {
+    const CommandDef* command = run.enc.current_signature.by_argument[i];
+    offset += command != nullptr ? command->consumes : 1;
+  }
+  return offset;
+}
+
+void emit_plain(Run& run, char* param, int32_t value) {
+  warn_on_parameter(run, param);
+  append_byte(run, value);
+}
+
+void emit_extended(Run& run, char* param, int32_t value) {
+  warn_on_parameter(run, param);
+  append_byte(run, CODE_EXTENDED);
+  append_byte(run, value);
+}
+
+void emit_setx(Run& run, char* param, int32_t /*value*/) {
+  char* end;
+  long x = std::strtol(param, &end, 0);
+  if (*end != '\0') run.diag.report_fatal("SetX param invalid");
+  append_byte(run, CODE_SETX);
+  append_byte(run, static_cast<int>(x & 0xFF));
+}
+
+void emit_setxy(Run& run, char* param, int32_t /*value*/) {
+  char* end;
+  long x = std::strtol(param, &end, 0);
+  if (*end != ' ') run.diag.report_fatal("SetXY param invalid");
+  long y = std::strtol(end + 1, &end, 0);
+  if (*end != '\0') run.diag.report_fatal("SetXY param invalid");
+  append_byte(run, CODE_SETXY);
+  append_byte(run, static_cast<int>(x & 0xFF));
+  append_byte(run, static_cast<int>(y & 0xFF));
+}
+
+}  // namespace lexicomp

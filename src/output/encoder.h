@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+#include "frontend/run.h"
+
+namespace lexicomp {
+
+// Append the low 8 bits of `value` to put_buffer; fatal "Put buffer too small" when full.
+void append_byte(Run& run, int value);
+
+// Append the encoding of `text`. Consumers are encoded as the command that current_signature
+// holds at their position, so a translation gets its master's codes. A command the scanner
+// rejects ends the encoding there (the error is already reported).
+void encode_text(Run& run, const char* text);
+
+// Append CODE_ARGUMENT_SWITCH and the argument offset of current_argument.
+void switch_argument(Run& run);
+
+// The first argument slot of `position`: the slots taken by the positions below it, an empty
+// position counting one. Fatal "invalid argidx %d" outside 0..31.
+int argument_offset(Run& run, int position);
+
+// Emitters of the non-choice commands; `param` is the command's writable parameter text.
+void emit_plain(Run& run, char* param, int32_t value);
+void emit_extended(Run& run, char* param, int32_t value);
+void emit_setx(Run& run, char* param, int32_t value);
+void emit_setxy(Run& run, char* param, int32_t value);
+
+}  // namespace lexicomp

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+#include "markup/signature.h"
+
+namespace lexicomp {
+
+inline constexpr int32_t PUT_BUFFER_SIZE = 4096;
+
+// What the encoder works with while one string record is built.
+struct EncoderState {
+  uint8_t put_buffer[PUT_BUFFER_SIZE];
+  int32_t put_length = 0;
+  int32_t current_argument = 0;        // position the next consumer of the text takes
+  CommandSignature current_signature;  // of the master main text, whichever text is encoded
+  const char* current_string = "";     // name of the string, for messages
+  bool strict_plural_count = false;    // false only for a master text standing in for a translation
+};
+
+}  // namespace lexicomp

@@ -1,0 +1,129 @@
+#include "output/pack_writer.h"
+
+#include <cstring>
+#include <iterator>
+
+#include "markup/signature.h"
+#include "output/codes.h"
+#include "output/encoder.h"
+#include "output/output_file.h"
+
+namespace lexicomp {
+namespace {
+
+constexpr char TODO_MARK[] = "<TODO> ";
+
+// A name field: its text, then zeros to the field's size, whatever the field held behind.
+template <size_t Size>
+void put_name_field(ByteSink& out, const char (&field)[Size]) {
+  size_t length = strnlen(field, Size);
+  out.put_bytes(field, length);
+  for (size_t i = length; i < Size; ++i) out.put_u8(0);
+}
+
+void put_pack_header(ByteSink& out, const Run& run, const uint32_t (&extents)[GROUP_COUNT]) {
+  out.put_u32_le(PACK_IDENT);
+  out.put_u32_le(run.version_hash);
+  put_name_field(out, run.lang.lang_name);
+  put_name_field(out, run.lang.own_name);
+  put_name_field(out, run.lang.iso_code);
+  for (uint32_t extent : extents) out.put_u16_le(extent);
+  out.put_u8(run.lang.plural_form);
+  for (int i = 0; i < 3; ++i) out.put_u8(0);  // reserved
+}
+
+// Messages about a text point at the file and line that defined it.
+void point_at(Run& run, bool translated, int32_t line) {
+  run.diag.current_file = translated ? run.translation_file : run.master_file;
+  run.diag.current_line = line;
+}
+
+// The body of one used slot into put_buffer.
+void encode_entry(Run& run, const StringEntry& entry, UntranslatedMode mode) {
+  EncoderState& enc = run.enc;
+  enc.current_string = entry.name.c_str();
+  point_at(run, false, entry.line);
+
+  if (mode != UNTRANSLATED_NONE && !entry.translated_text) {
+    if (mode == UNTRANSLATED_WARNING) {
+      run.diag.report_warning("'%s' is untranslated", entry.name.c_str());
+    } else {
+      for (const char* p = TODO_MARK; *p != '\0'; ++p) append_byte(run, *p);
+    }
+  }
+  extract_signature(run.diag, run.lang, enc.current_signature, entry.master_text.c_str());
+
+  // The translated pair and the master pair are never mixed.
+  bool translated = entry.translated_text || !entry.translated_cases.empty();
+  const CaseList& cases = translated ? entry.translated_cases : entry.master_cases;
+  const std::string* main_text = &entry.master_text;
+  if (translated) main_text = entry.translated_text ? &*entry.translated_text : nullptr;
+  enc.strict_plural_count = run.master_run || translated;
+
+  if (!cases.empty()) {
+    auto count = std::distance(cases.begin(), cases.end());
+    if (count > MAX_CASE_VARIANTS) {
+      run.diag.report_fatal("%s: too many case variants, max %d", entry.name.c_str(),
+                            MAX_CASE_VARIANTS);
+    }
+    append_byte(run, CODE_CASE_TABLE);
+    append_byte(run, static_cast<int>(count));
+    for (const CaseVariant& variant : cases) {
+      point_at(run, translated, variant.line);
+      append_byte(run, variant.case_index);
+      // The size is known only once the text is encoded: reserve it, fill it in after.
+      int32_t size_at = enc.put_length;
+      append_byte(run, 0);
+      append_byte(run, 0);
+      encode_text(run, variant.text.c_str());
+      append_byte(run, 0);
+      int32_t size = enc.put_length - (size_at + 2);
+      enc.put_buffer[size_at] = static_cast<uint8_t>(size >> 8);
+      enc.put_buffer[size_at + 1] = static_cast<uint8_t>(size);
+    }
+  }
+  if (main_text != nullptr) {
+    point_at(run, translated, translated ? entry.translated_line : entry.line);
+    encode_text(run, main_text->c_str());
+  }
+}
+
+}  // namespace
+
+void write_size_prefix(ByteSink& out, uint32_t size, Diagnostics& diag) {
+  if (size < 0xC0) {
+    out.put_u8(size);
+  } else if (size < 0x4000) {
+    out.put_u8(0xC0 + (size >> 8));
+    out.put_u8(size & 0xFF);
+  } else {
+    diag.report_fatal("string too long");
+  }
+}
+
+std::string language_pack_bytes(Run& run, UntranslatedMode mode) {
+  uint32_t extents[GROUP_COUNT];
+  for (uint32_t g = 0; g < GROUP_COUNT; ++g) extents[g] = group_extent(run.table, g);
+
+  ByteSink out;
+  put_pack_header(out, run, extents);
+  EncoderState& enc = run.enc;
+  for (uint32_t g = 0; g < GROUP_COUNT; ++g) {
+    for (uint32_t p = 0; p < extents[g]; ++p) {
+      const StringEntry* entry = run.table.slots[g * GROUP_SIZE + p].get();
+      enc.put_length = 0;
+      if (entry != nullptr) encode_entry(run, *entry, mode);
+      write_size_prefix(out, static_cast<uint32_t>(enc.put_length), run.diag);
+      out.put_bytes(enc.put_buffer, static_cast<size_t>(enc.put_length));
+      enc.put_length = 0;
+    }
+  }
+  out.put_u8(0);
+  return out.bytes;
+}
+
+void write_language_pack(Run& run, const std::string& path, UntranslatedMode mode) {
+  replace_file(run.diag, path, language_pack_bytes(run, mode));
+}
+
+}  // namespace lexicomp

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "frontend/options.h"
+#include "frontend/run.h"
+#include "output/byte_sink.h"
+
+namespace lexicomp {
+
+inline constexpr uint32_t PACK_IDENT = 0x474E414C;  // "LANG" in little-endian byte order
+inline constexpr size_t PACK_HEADER_SIZE = 156;
+inline constexpr int MAX_CASE_VARIANTS = 255;  // their count is one byte
+
+// Sizes below 0xC0 take one byte, up to 0x3FFF two (0xC0 + high bits first); larger ones are
+// fatal "string too long".
+void write_size_prefix(ByteSink& out, uint32_t size, Diagnostics& diag);
+
+// The whole pack: header, a record per slot up to each group's extent, a closing zero byte.
+std::string language_pack_bytes(Run& run, UntranslatedMode mode);
+
+// Build the pack and put it at `path` in one piece; an old pack survives any failure.
+void write_language_pack(Run& run, const std::string& path, UntranslatedMode mode);
+
+}  // namespace lexicomp
