@@ -1,0 +1,163 @@
+#include "output/pack_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "output/version_hash.h"
+#include "source/language_reader.h"
+#include "testing/hex.h"
+#include "testing/test_run.h"
+
+namespace lexicomp {
+namespace {
+
+// The records behind the 156-byte header, one hex line each (size prefix included), and "end"
+// for the closing zero byte.
+std::vector<std::string> records(const std::string& pack) {
+  std::vector<std::string> out;
+  size_t at = PACK_HEADER_SIZE;
+  uint32_t total = 0;
+  for (int g = 0; g < 32; ++g) total += uint8_t(pack[88 + 2 * g]) | uint8_t(pack[89 + 2 * g]) << 8;
+  for (uint32_t i = 0; i < total && at < pack.size(); ++i) {
+    uint32_t first = uint8_t(pack[at]);
+    size_t prefix = first < 0xC0 ? 1 : 2;
+    size_t size = first < 0xC0 ? first : (first - 0xC0) << 8 | uint8_t(pack[at + 1]);
+    out.push_back(hex(pack.substr(at, prefix + size)));
+    at += prefix + size;
+  }
+  if (at + 1 == pack.size() && pack[at] == 0) out.push_back("end");
+  return out;
+}
+
+std::string master_pack(TestRun& t, const std::string& master) {
+  read_language_text(t.run, "lang/english.txt", master, true);
+  t.run.master_run = true;
+  compute_version(t.run);
+  return language_pack_bytes(t.run, UNTRANSLATED_NONE);
+}
+
+using Records = std::vector<std::string>;
+
+TEST(WriteSizePrefix, OneByteBelow0xC0AndTwoUpTo0x3FFF) {
+  const struct {
+    uint32_t size;
+    const char* bytes;
+  } cases[] = {{0, "00"}, {0xBF, "bf"}, {0xC0, "c0 c0"}, {0x123, "c1 23"}, {4096, "d0 00"},
+               {0x3FFF, "ff ff"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    TestRun t;
+    ByteSink out;
+    write_size_prefix(out, c.size, t.diag);
+    EXPECT_EQ(c.bytes, hex(out.bytes));
+  }
+  TestRun t;
+  ByteSink out;
+  EXPECT_THROW(write_size_prefix(out, 0x4000, t.diag), FatalError);
+  EXPECT_EQ("(unknown file):0: FATAL: string too long\n", t.messages);
+}
+
+TEST(LanguagePack, HeaderFieldsInOrder) {
+  TestRun t;
+  std::string pack = master_pack(t,
+                                 "##name 0123456789012345678901234567890123\n"
+                                 "##ownname Own\n##isocode en_GB\n##plural 2\n"
+                                 "##id 0x805\nA:a\n##id 0xF800\nB:b\n");
+  ASSERT_EQ(PACK_HEADER_SIZE + 5 + 2 + 2 + 1, pack.size());
+  EXPECT_EQ("4c 41 4e 47", hex(pack.substr(0, 4)));
+  uint32_t v = t.run.version_hash;
+  EXPECT_EQ(hex(std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}),
+            hex(pack.substr(4, 4)));
+  EXPECT_EQ(std::string("0123456789012345678901234567890\0", 32), pack.substr(8, 32));
+  EXPECT_EQ(std::string("Own") + std::string(29, '\0'), pack.substr(40, 32));
+  EXPECT_EQ(std::string("en_GB") + std::string(11, '\0'), pack.substr(72, 16));
+  std::string sizes(64, '\0');
+  sizes[2] = 6;        // group 1 up to position 5
+  sizes[62] = 1;       // group 31 up to position 0
+  EXPECT_EQ(hex(sizes), hex(pack.substr(88, 64)));
+  EXPECT_EQ("02 00 00 00", hex(pack.substr(152, 4)));
+  EXPECT_EQ((Records{"00", "00", "00", "00", "00", "01 61", "01 62", "end"}), records(pack));
+}
+
+TEST(LanguagePack, EmptyTableIsHeaderAndClosingByte) {
+  TestRun t;
+  std::string pack = master_pack(t, "");
+  EXPECT_EQ(157u, pack.size());
+  EXPECT_EQ(std::string(153, '\0'), pack.substr(4));  // version 0, no names, no groups
+  EXPECT_EQ("4c 41 4e 47", hex(pack.substr(0, 4)));
+}
+
+TEST(LanguagePack, WorkedExamples) {
+  TestRun t;
+  std::string pack = master_pack(t, "##case nom gen\nSTR_A:Hi\n##id 2\nSTR_C:Town\nSTR_C.gen:Towns\n");
+  EXPECT_EQ("03", hex(pack.substr(88, 1)));
+  EXPECT_EQ(std::string(63, '\0'), pack.substr(89, 63));
+  EXPECT_EQ((Records{"02 48 69", "00", "0f 9e 01 02 00 06 54 6f 77 6e 73 00 54 6f 77 6e", "end"}),
+            records(pack));
+
+  // The road of one string: a consumer in a text at id 0x120.
+  TestRun road;
+  Records expected(0x120, "00");
+  expected.push_back("07 43 6f 73 74 73 20 8f");
+  expected.push_back("end");
+  EXPECT_EQ(expected, records(master_pack(road, "##id 0x120\nSTR_EXAMPLE:Costs {CURRENCY}\n")));
+}
+
+TEST(LanguagePack, CaseTables) {
+  TestRun t;
+  std::string pack = master_pack(t,
+                                 "##case nom gen\n"
+                                 "A:\n"
+                                 "B:b\nB.nom:\n"
+                                 "C:{NUM}{NUM}\nC.nom:n{NUM}\nC.gen:g{1:NUM}{0:NUM}\n");
+  EXPECT_EQ((Records{
+                "00",                                   // empty text, no variants
+                "07 9e 01 01 00 01 00 62",              // an empty variant: index, 00 01, 00
+                "15 9e 02 02 00 08 67 8c 01 8e 8c 00 8e 00 01 00 03 6e 8e 00 8e 8e",  // newest first
+                "end"}),
+            records(pack));
+}
+
+TEST(LanguagePack, TooManyVariantsIsFatalAtTheString) {
+  std::string master = "##case nom\nX:x\nSTR_A:a\n";
+  for (int i = 0; i < 255; ++i) master += "STR_A.nom:v\n";
+  {
+    TestRun t;
+    EXPECT_NO_THROW(master_pack(t, master));
+    EXPECT_EQ("", t.messages);
+  }
+  TestRun t;
+  EXPECT_THROW(master_pack(t, master + "STR_A.nom:v\n"), FatalError);
+  EXPECT_EQ("lang/english.txt:3: FATAL: STR_A: too many case variants, max 255\n", t.messages);
+}
+
+// Messages of the encoder point at the definition of the text being encoded.
+TEST(LanguagePack, EncoderMessagesCarryTheTextsOwnLine) {
+  const struct {
+    const char* master;
+    const char* message;
+  } cases[] = {
+      {"A:a\nB:{NUM}{P a b c}\n",
+       "lang/english.txt:2: FATAL: B: Invalid number of plural forms. Expecting 2, found 3.\n"},
+      {"##case nom\nA:{NUM}\nB:b\nA.nom:{NUM}{NUM}\n",
+       "lang/english.txt:4: FATAL: A: No argument exists at position 1\n"},
+      {"A:a\nB:{1:BLUE}\n", "lang/english.txt:2: FATAL: Non consumer param can't have a paramindex\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.master);
+    TestRun t;
+    EXPECT_THROW(master_pack(t, c.master), FatalError);
+    EXPECT_EQ(c.message, t.messages);
+  }
+}
+
+TEST(LanguagePack, WarningsKeepTheRecord) {
+  TestRun t;
+  std::string pack = master_pack(t, "A:a\nB:{BLUE x}b\n");
+  EXPECT_EQ((Records{"01 61", "02 0f 62", "end"}), records(pack));
+  EXPECT_EQ("lang/english.txt:2: Warning: Ignoring trailing letters in command\n", t.messages);
+}
+
+}  // namespace
+}  // namespace lexicomp
