@@ -72,8 +72,7 @@ void encode_text(Run& run, const char* text) {
                                    ? enc.current_signature.by_argument[position]
                                    : nullptr;
     if (master == nullptr) {
-      run.diag.report_fatal("%s: No argument exists at position %d", enc.current_string,
-                            position);
+      run.diag.report_fatal("%s: No argument exists at position %d", enc.current_string, position);
     }
     emit(run, *master, param);
   }

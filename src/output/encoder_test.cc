@@ -21,7 +21,8 @@ struct Language {
 struct Encoding {
   explicit Encoding(const char* master, const Language& language = {}) {
     t.lang.plural_form = static_cast<uint8_t>(language.plural_form);
-    for (const char* g : language.genders) copy_bounded(t.lang.genders[t.lang.gender_count++], g, 8);
+    for (const char* g : language.genders)
+      copy_bounded(t.lang.genders[t.lang.gender_count++], g, 8);
     copy_bounded(t.lang.case_names[0], "nom", 16);
     t.lang.case_count = 1;
     extract_signature(t.diag, t.lang, t.run.enc.current_signature, master);
@@ -45,13 +46,28 @@ TEST(EncodeText, Bytes) {
       {"", "a}\x80\xff", {}, "61 7d 80 ff", ""},
       {"", "{}{{}", {}, "0a 7b", ""},
       {"", "{BLUE}", {}, "0f", ""},
-      {"", "{BLUE x}", {}, "0f", "(unknown file):0: Warning: Ignoring trailing letters in command\n"},
-      {"", "{REV x}", {}, "85 02", "(unknown file):0: Warning: Ignoring trailing letters in command\n"},
+      {"",
+       "{BLUE x}",
+       {},
+       "0f",
+       "(unknown file):0: Warning: Ignoring trailing letters in command\n"},
+      {"",
+       "{REV x}",
+       {},
+       "85 02",
+       "(unknown file):0: Warning: Ignoring trailing letters in command\n"},
       {"", "{CENT}{REGISTERED}", {}, "a2 ae", ""},
       {"{CURRCOMPACT}", "{CURRCOMPACT}", {}, "85 00", ""},
-      {"", "{SETX 10}{SETX 0x10}{SETX 300}{SETX -1}{SETX}", {}, "01 0a 01 10 01 2c 01 ff 01 00", ""},
-      {"", "{SETXY 5 7}{SETXY 5  7}{SETXY 0x5 07}{SETXY 5 }", {},
-       "02 05 07 02 05 07 02 05 07 02 05 00", ""},
+      {"",
+       "{SETX 10}{SETX 0x10}{SETX 300}{SETX -1}{SETX}",
+       {},
+       "01 0a 01 10 01 2c 01 ff 01 00",
+       ""},
+      {"",
+       "{SETXY 5 7}{SETXY 5  7}{SETXY 0x5 07}{SETXY 5 }",
+       {},
+       "02 05 07 02 05 07 02 05 07 02 05 00",
+       ""},
       // Consumers take the master's command at their position, and switch where numbered.
       {"{NUM} {STRING}", "{NUM} {STRING}", {}, "8e 20 88", ""},
       {"{NUM} {STRING}", "{1:STRING} {0:NUM}", {}, "8c 01 88 20 8c 00 8e", ""},
@@ -63,15 +79,21 @@ TEST(EncodeText, Bytes) {
       {"{NUM}", "ab{FOO}{NUM}", {}, "61 62", "(unknown file):0: Error: Undefined command 'FOO'\n"},
       // Plural choices: by default the argument consumed last.
       {"{NUM} {P item items}", "{NUM} {P item items}", {}, "8e 20 8d 00 02 04 05 " + items, ""},
-      {"{NUM}{NUM}", "{NUM}{NUM}{P 0 a b}{P -2 a b}{P +0 a b}", {},
-       "8e 8e 8d 00 02 01 01 61 62 8d 00 02 01 01 61 62 8d 02 02 01 01 61 62", ""},
+      {"{NUM}{NUM}",
+       "{NUM}{NUM}{P 0 a b}{P -2 a b}{P +0 a b}",
+       {},
+       "8e 8e 8d 00 02 01 01 61 62 8d 00 02 01 01 61 62 8d 02 02 01 01 61 62",
+       ""},
       {"{NUM}", "{NUM}{P \"\" s}", {}, "8e 8d 00 02 00 01 73", ""},
       {"{NUM}{NUM}", "{NUM}{P 1st 2nd}", {}, "8e 8d 01 02 02 03 73 74 32 6e 64", ""},
       // Gender marks and gender choices: by default the argument consumed next.
       {"", "{G=f}{G =m}", {}, "87 01 87 00", ""},
       {"{STRING}", "{G le la} {STRING}", {}, "85 0d 00 02 02 02 6c 65 6c 61 20 88", ""},
-      {"", "{G a b c d e f g h i}", {.genders = {"1", "2", "3", "4", "5", "6", "7", "8"}},
-       "85 0d 00 08 01 01 01 01 01 01 01 01 61 62 63 64 65 66 67 68", ""},
+      {"",
+       "{G a b c d e f g h i}",
+       {.genders = {"1", "2", "3", "4", "5", "6", "7", "8"}},
+       "85 0d 00 08 01 01 01 01 01 01 01 01 61 62 63 64 65 66 67 68",
+       ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -131,9 +153,13 @@ TEST(EncodeText, FatalReports) {
       {"{NUM}", "{NUM}{P 4294967296 a b}", {}, "invalid argidx 2147483647"},
       {"{NUM}", "{NUM}{P 0}", {}, "STR_X: No plural words"},
       {"{NUM}", "{NUM}{P    }", {}, "STR_X: No plural words"},
-      {"{NUM}", "{NUM}{P a b}", {.plural_form = 1},
+      {"{NUM}",
+       "{NUM}{P a b}",
+       {.plural_form = 1},
        "STR_X: Invalid number of plural forms. Expecting 1, found 2."},
-      {"{NUM}", "{NUM}{P a b c d e f}", {.plural_form = 8},
+      {"{NUM}",
+       "{NUM}{P a b c d e f}",
+       {.plural_form = 8},
        "STR_X: Invalid number of plural forms. Expecting 4, found 5."},
       {"", "{G = m}", {}, "G argument ' m' invalid"},
       {"", "{G=n}", {}, "G argument 'n' invalid"},
@@ -173,9 +199,9 @@ TEST(ParseArgumentNumber, AbsoluteRelativeAndNone) {
     int32_t position;  // from 5 on entry
     const char* rest;
   } cases[] = {
-      {"3 a", true, 3, " a"},   {"+1 a", true, 6, " a"}, {"-1 a", true, 4, " a"},
+      {"3 a", true, 3, " a"},   {"+1 a", true, 6, " a"},   {"-1 a", true, 4, " a"},
       {"+0", true, 5, ""},      {" \t0x10", true, 16, ""}, {"1st", true, 1, "st"},
-      {"a b", false, 5, "a b"}, {"+a", false, 5, "+a"},  {"  ", false, 5, "  "},
+      {"a b", false, 5, "a b"}, {"+a", false, 5, "+a"},    {"  ", false, 5, "  "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

@@ -44,8 +44,7 @@ TEST(HeaderText, WorkedExampleWithGapsAndGroupBoundary) {
 
 TEST(HeaderText, EmptyGroupZeroBlockIsAlwaysWritten) {
   TestRun t;
-  EXPECT_EQ(std::string("enum {};\n") + PACK_BLOCK_START +
-                "\tLANGUAGE_PACK_VERSION = 0xABC,\n};\n",
+  EXPECT_EQ(std::string("enum {};\n") + PACK_BLOCK_START + "\tLANGUAGE_PACK_VERSION = 0xABC,\n};\n",
             header_text(t.table, 0xABC));
   // Groups without names get no block; names are printed as stored.
   add(t.table, 0x1801, "odd name");

@@ -43,8 +43,8 @@ TEST(WriteSizePrefix, OneByteBelow0xC0AndTwoUpTo0x3FFF) {
   const struct {
     uint32_t size;
     const char* bytes;
-  } cases[] = {{0, "00"}, {0xBF, "bf"}, {0xC0, "c0 c0"}, {0x123, "c1 23"}, {4096, "d0 00"},
-               {0x3FFF, "ff ff"}};
+  } cases[] = {{0, "00"},        {0xBF, "bf"},    {0xC0, "c0 c0"},
+               {0x123, "c1 23"}, {4096, "d0 00"}, {0x3FFF, "ff ff"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
     TestRun t;
@@ -73,8 +73,8 @@ TEST(LanguagePack, HeaderFieldsInOrder) {
   EXPECT_EQ(std::string("Own") + std::string(29, '\0'), pack.substr(40, 32));
   EXPECT_EQ(std::string("en_GB") + std::string(11, '\0'), pack.substr(72, 16));
   std::string sizes(64, '\0');
-  sizes[2] = 6;        // group 1 up to position 5
-  sizes[62] = 1;       // group 31 up to position 0
+  sizes[2] = 6;   // group 1 up to position 5
+  sizes[62] = 1;  // group 31 up to position 0
   EXPECT_EQ(hex(sizes), hex(pack.substr(88, 64)));
   EXPECT_EQ("02 00 00 00", hex(pack.substr(152, 4)));
   EXPECT_EQ((Records{"00", "00", "00", "00", "00", "01 61", "01 62", "end"}), records(pack));
@@ -90,7 +90,8 @@ TEST(LanguagePack, EmptyTableIsHeaderAndClosingByte) {
 
 TEST(LanguagePack, WorkedExamples) {
   TestRun t;
-  std::string pack = master_pack(t, "##case nom gen\nSTR_A:Hi\n##id 2\nSTR_C:Town\nSTR_C.gen:Towns\n");
+  std::string pack =
+      master_pack(t, "##case nom gen\nSTR_A:Hi\n##id 2\nSTR_C:Town\nSTR_C.gen:Towns\n");
   EXPECT_EQ("03", hex(pack.substr(88, 1)));
   EXPECT_EQ(std::string(63, '\0'), pack.substr(89, 63));
   EXPECT_EQ((Records{"02 48 69", "00", "0f 9e 01 02 00 06 54 6f 77 6e 73 00 54 6f 77 6e", "end"}),
@@ -111,12 +112,12 @@ TEST(LanguagePack, CaseTables) {
                                  "A:\n"
                                  "B:b\nB.nom:\n"
                                  "C:{NUM}{NUM}\nC.nom:n{NUM}\nC.gen:g{1:NUM}{0:NUM}\n");
-  EXPECT_EQ((Records{
-                "00",                                   // empty text, no variants
-                "07 9e 01 01 00 01 00 62",              // an empty variant: index, 00 01, 00
-                "15 9e 02 02 00 08 67 8c 01 8e 8c 00 8e 00 01 00 03 6e 8e 00 8e 8e",  // newest first
-                "end"}),
-            records(pack));
+  EXPECT_EQ(
+      (Records{"00",                       // empty text, no variants
+               "07 9e 01 01 00 01 00 62",  // an empty variant: index, 00 01, 00
+               "15 9e 02 02 00 08 67 8c 01 8e 8c 00 8e 00 01 00 03 6e 8e 00 8e 8e",  // newest first
+               "end"}),
+      records(pack));
 }
 
 TEST(LanguagePack, TooManyVariantsIsFatalAtTheString) {
@@ -142,7 +143,8 @@ TEST(LanguagePack, EncoderMessagesCarryTheTextsOwnLine) {
        "lang/english.txt:2: FATAL: B: Invalid number of plural forms. Expecting 2, found 3.\n"},
       {"##case nom\nA:{NUM}\nB:b\nA.nom:{NUM}{NUM}\n",
        "lang/english.txt:4: FATAL: A: No argument exists at position 1\n"},
-      {"A:a\nB:{1:BLUE}\n", "lang/english.txt:2: FATAL: Non consumer param can't have a paramindex\n"},
+      {"A:a\nB:{1:BLUE}\n",
+       "lang/english.txt:2: FATAL: Non consumer param can't have a paramindex\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.master);

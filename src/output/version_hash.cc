@@ -10,7 +10,9 @@ constexpr uint32_t TEXT_CONSTANT = 0xDEADBEEF;
 constexpr uint32_t POSITION_MULTIPLIER = 0x1234567;
 constexpr uint32_t COMMAND_CONSTANT = 0x0F00BAA4;
 
-uint32_t halve(uint32_t h, uint32_t constant) { return (h & 1) != 0 ? (h >> 1) ^ constant : h >> 1; }
+uint32_t halve(uint32_t h, uint32_t constant) {
+  return (h & 1) != 0 ? (h >> 1) ^ constant : h >> 1;
+}
 
 // Call `on_command` for every command of `text` up to the first the scanner yields none for.
 template <typename OnCommand>

@@ -37,19 +37,19 @@ TEST(ComputeVersion, WhatDoesAndDoesNotEnter) {
   const char* base = "##case nom\nSTR_A:x {SETX 10}{1:NUM}{STRING.nom}\nSTR_B:y\n";
   const uint32_t h = version_of(base);
   const char* unchanged[] = {
-      "##case nom\nXTR_A:x {SETX 10}{1:NUM}{STRING.nom}\nSTR_B:y\n",      // first character
-      "##case nom\nSTR_A:other {SETX 20}{NUM}{STRING}\nSTR_B:zz\n",       // text, param, number, case
+      "##case nom\nXTR_A:x {SETX 10}{1:NUM}{STRING.nom}\nSTR_B:y\n",  // first character
+      "##case nom\nSTR_A:other {SETX 20}{NUM}{STRING}\nSTR_B:zz\n",   // text, param, number, case
       "##case nom\nSTR_A:x {}{SETX 10}{{}{NUM}{NBSP}{P a b}{G x y}{STRING}\nSTR_B:y\n",  // uncounted
-      "##case nom\nSTR_A:x {SETX 10}{1:NUM}{STRING.nom}\nSTR_A.nom:{BLUE}\nSTR_B:y\n",  // cases
+      "##case nom\nSTR_A:x {SETX 10}{1:NUM}{STRING.nom}\nSTR_A.nom:{BLUE}\nSTR_B:y\n",   // cases
   };
   for (const char* master : unchanged) {
     SCOPED_TRACE(master);
     EXPECT_EQ(h, version_of(master));
   }
   const char* changed[] = {
-      "##case nom\nSTR_A:x {SETX 10}{1:NUM}{STRING.nom}\nSTR_C:y\n",    // later name character
-      "##case nom\nSTR_A:x {SETX 10}{1:COMMA}{STRING.nom}\nSTR_B:y\n",  // exchanged command
-      "##case nom\nSTR_A:x {SETX 10}{STRING.nom}{1:NUM}\nSTR_B:y\n",    // order of commands
+      "##case nom\nSTR_A:x {SETX 10}{1:NUM}{STRING.nom}\nSTR_C:y\n",        // later name character
+      "##case nom\nSTR_A:x {SETX 10}{1:COMMA}{STRING.nom}\nSTR_B:y\n",      // exchanged command
+      "##case nom\nSTR_A:x {SETX 10}{STRING.nom}{1:NUM}\nSTR_B:y\n",        // order of commands
       "##case nom\nSTR_A:x {SETX 10}{1:NUM}{STRING.nom}{BLUE}\nSTR_B:y\n",  // added command
       "##case nom\nSTR_A:x {SETX 10}{1:NUM}{STRING.nom}\n##id 2\nSTR_B:y\n",  // moved id
   };

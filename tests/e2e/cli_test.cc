@@ -136,6 +136,8 @@ TEST(Cli, ShippedExampleMasterRunSucceeds) {
   ProcessResult r = ws.run();
   EXPECT_EQ("", r.err);
   EXPECT_EQ(0, r.status);
+  EXPECT_NE(std::string::npos, ws.read("table/strings.h").find("\tSTR_NEWS_FIRST_TRAIN,\n"));
+  EXPECT_EQ("LANG", ws.read("lang/english.lng").substr(0, 4));
 }
 
 }  // namespace
