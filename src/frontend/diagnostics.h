@@ -26,7 +26,8 @@ struct Diagnostics {
   [[noreturn]] void report_fatal(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
  private:
-  void emit(const char* level, const char* format, va_list args);
+  void emit(const char* level, const char* format, va_list args)
+      __attribute__((format(printf, 3, 0)));
 };
 
 }  // namespace lexicomp

@@ -1,0 +1,32 @@
+// Arbitrary bytes as a translation of a fixed, valid master file; or, when the first byte asks
+// for it, both files from the input, split at the first 0x01 byte.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "support.h"
+
+namespace {
+
+constexpr std::string_view MASTER =
+    "##name English\n##plural 0\n##case title\n"
+    "STR_A:Plain\nSTR_B:{BLUE}Cost: {CURRENCY}\nSTR_C:{NUM} {P item items}\n"
+    "STR_C.title:{NUM} {P Item Items}\nSTR_D:{STRING2} and {1:COMMA} {0:STRING}\n"
+    "##id 0x800\nSTR_E:{SETX 10}{SETXY 1 2}{}{{}{NBSP}\nSTR_F:{STRING.title} {G a b}\n";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  auto mode = static_cast<lexicomp::UntranslatedMode>(data[0] % 3);
+  std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::string_view master = MASTER;
+  if ((data[0] & 4) != 0) {
+    size_t split = rest.find('\x01');
+    if (split == std::string_view::npos) return 0;
+    master = rest.substr(0, split);
+    rest = rest.substr(split + 1);
+  }
+  lexicomp::fuzzing::translation_run(master, rest, mode);
+  return 0;
+}
