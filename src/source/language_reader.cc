@@ -5,6 +5,7 @@
 
 #include "source/master_rules.h"
 #include "source/pragmas.h"
+#include "source/translation_rules.h"
 
 namespace lexicomp {
 namespace {
@@ -82,7 +83,11 @@ void handle_line(Run& run, char* line, bool master) {
   }
   Definition definition;
   if (!split_definition(run, line, definition)) return;
-  if (master) apply_master_rules(run, definition);
+  if (master) {
+    apply_master_rules(run, definition);
+  } else {
+    apply_translation_rules(run, definition);
+  }
 }
 
 void read_language_text(Run& run, const std::string& name, std::string_view text, bool master) {

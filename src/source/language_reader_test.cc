@@ -223,7 +223,10 @@ TEST(ReadTranslation, SplitsLinesButCreatesNoEntries) {
   read_language_text(t.run, "lang/x.txt", "##plural 2\nNOPE\nA:a\n", false);
   EXPECT_EQ("", dump(t.table));
   EXPECT_EQ(2, t.lang.plural_form);
-  EXPECT_EQ("lang/x.txt:2: Error: Line has no ':' delimiter\n", t.messages);
+  EXPECT_EQ(
+      "lang/x.txt:2: Error: Line has no ':' delimiter\n"
+      "lang/x.txt:3: Warning: String name 'A' does not exist in master file\n",
+      t.messages);
 }
 
 TEST(ReadLanguageFile, UnopenableFileIsFatalAtLineZero) {

@@ -1,0 +1,75 @@
+#include "markup/template_check.h"
+
+#include <cstring>
+#include <memory>
+
+#include "markup/signature.h"
+
+namespace lexicomp {
+namespace {
+
+const char* shown_name(const CommandDef* row) { return row != nullptr ? row->name : "<empty>"; }
+
+}  // namespace
+
+const CommandDef* comparable_command(const CommandDef* row) {
+  if (row == nullptr) return nullptr;
+  const char* name = row->name;
+  // STRING1..STRING5 only differ from STRING in how many slots they take; the encoder uses the
+  // master's row anyway, so a translation may name any of them.
+  if (std::strncmp(name, "STRING", 6) == 0 && name[6] >= '1' && name[6] <= '5' && name[7] == '\0') {
+    return lookup_command("STRING", 6);
+  }
+  // A skipped argument is never shown, so a translation may leave its position empty.
+  if (std::strcmp(name, "SKIP") == 0) return nullptr;
+  return row;
+}
+
+bool check_against_template(Diagnostics& diag, const LanguageProperties& lang,
+                            const char* language_text, const char* template_text,
+                            const char* name) {
+  bool agree = true;
+  // The template goes first so that faults of the master text are reported before the
+  // translation's own.
+  auto master = std::make_unique<CommandSignature>();
+  auto language = std::make_unique<CommandSignature>();
+  extract_signature(diag, lang, *master, template_text);
+  extract_signature(diag, lang, *language, language_text);
+
+  if (master->plain_count != language->plain_count) {
+    diag.report_warning("%s: template string and language string have a different # of commands",
+                        name);
+    agree = false;
+  }
+
+  for (uint32_t i = 0; i < master->plain_count; ++i) {
+    const PlainCommand& wanted = master->plain[i];
+    PlainCommand* match = nullptr;
+    for (uint32_t j = 0; j < language->plain_count && match == nullptr; ++j) {
+      PlainCommand& candidate = language->plain[j];
+      if (candidate.command == wanted.command && candidate.param == wanted.param) {
+        match = &candidate;
+      }
+    }
+    if (match != nullptr) {
+      match->command = nullptr;  // each language command answers one template command only
+    } else {
+      diag.report_warning("%s: command '%s' exists in template file but not in language file", name,
+                          wanted.command->name);
+      agree = false;
+    }
+  }
+
+  for (int32_t position = 0; position < MAX_ARGUMENT_POSITIONS; ++position) {
+    const CommandDef* expected = master->by_argument[position];
+    const CommandDef* found = language->by_argument[position];
+    if (comparable_command(expected) != comparable_command(found)) {
+      diag.report_warning("%s: Param idx #%d '%s' doesn't match with template command '%s'", name,
+                          position, shown_name(found), shown_name(expected));
+      agree = false;
+    }
+  }
+  return agree;
+}
+
+}  // namespace lexicomp
