@@ -15,6 +15,7 @@ struct EncoderState {
   int32_t current_argument = 0;        // position the next consumer of the text takes
   CommandSignature current_signature;  // of the master main text, whichever text is encoded
   const char* current_string = "";     // name of the string, for messages
+  int32_t current_string_line = 0;     // line of its master definition, for messages about it
   bool strict_plural_count = false;    // false only for a master text standing in for a translation
 };
 

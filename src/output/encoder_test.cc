@@ -106,8 +106,9 @@ TEST(EncodeText, Bytes) {
 
 // A master text standing in for a missing translation has its plural list fitted, not refused.
 TEST(EncodeText, UntranslatedPluralListsAreFitted) {
+  // The warning is about the string, so it names the string's master line.
   const char* tweak =
-      "(unknown file):0: Warning: 'STR_X' is untranslated. Tweaking english string to allow "
+      "lang/english.txt:7: Warning: 'STR_X' is untranslated. Tweaking english string to allow "
       "compilation for plural forms\n";
   const struct {
     int plural_form;
@@ -122,6 +123,9 @@ TEST(EncodeText, UntranslatedPluralListsAreFitted) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.plural_form);
     Encoding e("{NUM}", {.plural_form = c.plural_form, .strict = false});
+    e.t.run.master_file = "lang/english.txt";
+    e.t.run.enc.current_string_line = 7;
+    e.t.diag.current_file = "lang/xx.txt";
     encode_text(e.t.run, c.text);
     EXPECT_EQ(c.bytes, e.bytes());
     EXPECT_EQ(tweak, e.t.messages);

@@ -42,6 +42,7 @@ void point_at(Run& run, bool translated, int32_t line) {
 void encode_entry(Run& run, const StringEntry& entry, UntranslatedMode mode) {
   EncoderState& enc = run.enc;
   enc.current_string = entry.name.c_str();
+  enc.current_string_line = entry.line;
   point_at(run, false, entry.line);
 
   if (mode != UNTRANSLATED_NONE && !entry.translated_text) {

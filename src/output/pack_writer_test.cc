@@ -154,6 +154,21 @@ TEST(LanguagePack, EncoderMessagesCarryTheTextsOwnLine) {
   }
 }
 
+TEST(LanguagePack, FittedPluralsOfAFallbackAreReportedAtTheStringsLine) {
+  TestRun t;
+  read_language_text(t.run, "lang/english.txt",
+                     "##case nom\nSTR_A:{NUM} {P a b}\nSTR_A.nom:{NUM} {P c d}\n", true);
+  compute_version(t.run);
+  read_language_text(t.run, "lang/xx.txt", "##plural 1\n", false);
+  std::string pack = language_pack_bytes(t.run, UNTRANSLATED_NONE);
+  const std::string warning =
+      "lang/english.txt:2: Warning: 'STR_A' is untranslated. Tweaking english string to allow "
+      "compilation for plural forms\n";
+  EXPECT_EQ(warning + warning, t.messages);
+  EXPECT_EQ((Records{"14 9e 01 01 00 08 8e 20 8d 00 01 01 63 00 8e 20 8d 00 01 01 61", "end"}),
+            records(pack));
+}
+
 TEST(LanguagePack, WarningsKeepTheRecord) {
   TestRun t;
   std::string pack = master_pack(t, "A:a\nB:{BLUE x}b\n");
