@@ -21,9 +21,7 @@ std::string header_text(const StringTable& table, uint32_t version_hash) {
   uint32_t open_group = 0;
   bool block_has_name = false;
   uint32_t previous_id = 0;
-  for (uint32_t id = 0; id < SLOT_COUNT; ++id) {
-    const StringEntry* entry = table.slots[id].get();
-    if (entry == nullptr) continue;
+  for_each_string(table, [&](uint32_t id, const StringEntry& entry) {
     uint32_t group = id / GROUP_SIZE;
     if (group != open_group) {
       out += "};\n\nenum {";
@@ -31,16 +29,16 @@ std::string header_text(const StringTable& table, uint32_t version_hash) {
       block_has_name = false;
     }
     if (block_has_name && previous_id + 1 == id) {
-      out += "\t" + entry->name + ",\n";
+      out += "\t" + entry.name + ",\n";
     } else {
       // The line end in front leaves a blank line after a gap.
-      out += "\n\t" + entry->name + " = ";
+      out += "\n\t" + entry.name + " = ";
       append_hex(out, id);
       out += ",\n";
     }
     block_has_name = true;
     previous_id = id;
-  }
+  });
   out +=
       "};\n"
       "\nenum {\n"

@@ -8,11 +8,7 @@
 namespace lexicomp {
 namespace {
 
-void add(StringTable& table, uint32_t id, const char* name) {
-  table.slots[id] = std::make_unique<StringEntry>();
-  table.slots[id]->id = static_cast<uint16_t>(id);
-  table.slots[id]->name = name;
-}
+void add(StringTable& table, uint32_t id, const char* name) { add_string(table, id, name); }
 
 const char* const PACK_BLOCK_START =
     "\nenum {\n"

@@ -111,7 +111,7 @@ std::string language_pack_bytes(Run& run, UntranslatedMode mode) {
   EncoderState& enc = run.enc;
   for (uint32_t g = 0; g < GROUP_COUNT; ++g) {
     for (uint32_t p = 0; p < extents[g]; ++p) {
-      const StringEntry* entry = run.table.slots[g * GROUP_SIZE + p].get();
+      const StringEntry* entry = run.table.slots[g * GROUP_SIZE + p];
       enc.put_length = 0;
       if (entry != nullptr) encode_entry(run, *entry, mode);
       write_size_prefix(out, static_cast<uint32_t>(enc.put_length), run.diag);

@@ -45,26 +45,24 @@ void compute_version(Run& run) {
   diag.current_file = run.master_file;
 
   uint32_t h = 0;
-  for (uint32_t id = 0; id < SLOT_COUNT; ++id) {
-    const StringEntry* entry = run.table.slots[id].get();
-    if (entry == nullptr) continue;
+  for_each_string(run.table, [&](uint32_t id, const StringEntry& entry) {
     h ^= id * ID_MULTIPLIER;
     h = halve(h, TEXT_CONSTANT);
     // The first character stays out; an empty name has none to skip.
-    if (entry->name.size() > 1) h = mix_text(h, entry->name.c_str() + 1);
+    if (entry.name.size() > 1) h = mix_text(h, entry.name.c_str() + 1);
 
-    diag.current_line = entry->line;
-    walk_commands(run, entry->master_text.c_str(), [&](const CommandDef& command) {
+    diag.current_line = entry.line;
+    walk_commands(run, entry.master_text.c_str(), [&](const CommandDef& command) {
       if ((command.flags & UNCOUNTED) != 0) return;
       h ^= static_cast<uint32_t>(command_position(command)) * POSITION_MULTIPLIER;
       h = halve(h, COMMAND_CONSTANT);
     });
     // Case texts do not enter the hash, but their faults must stop the run before any output.
-    for (const CaseVariant& variant : entry->master_cases) {
+    for (const CaseVariant& variant : entry.master_cases) {
       diag.current_line = variant.line;
       walk_commands(run, variant.text.c_str(), [](const CommandDef&) {});
     }
-  }
+  });
   run.version_hash = h;
   diag.current_file = saved_file;
   diag.current_line = saved_line;

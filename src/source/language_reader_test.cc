@@ -13,7 +13,7 @@ namespace {
 std::string dump(const StringTable& table) {
   std::string out;
   for (uint32_t id = 0; id < SLOT_COUNT; ++id) {
-    const StringEntry* e = table.slots[id].get();
+    const StringEntry* e = table.slots[id];
     if (e == nullptr) continue;
     char head[32];
     std::snprintf(head, sizeof head, "0x%X ", id);

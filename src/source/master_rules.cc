@@ -1,7 +1,6 @@
 #include "source/master_rules.h"
 
 #include <cstring>
-#include <memory>
 
 namespace lexicomp {
 
@@ -26,18 +25,14 @@ void apply_master_rules(Run& run, const Definition& definition) {
       diag.report_error("String ID 0x%X for '%s' is out of range", run.next_id, name);
       return;
     }
-    std::unique_ptr<StringEntry>& slot = run.table.slots[run.next_id];
-    if (slot != nullptr) {
+    if (const StringEntry* taken = run.table.slots[run.next_id]) {
       diag.report_error("String ID 0x%X for '%s' already in use by '%s'", run.next_id, name,
-                        slot->name.c_str());
+                        taken->name.c_str());
       return;
     }
-    slot = std::make_unique<StringEntry>();
-    slot->id = static_cast<uint16_t>(run.next_id++);
-    slot->name = name;
-    slot->line = diag.current_line;
-    link_name(run.table, *slot);
-    slot->master_text = definition.text;
+    StringEntry& created = add_string(run.table, run.next_id++, name);
+    created.line = diag.current_line;
+    created.master_text = definition.text;
     return;
   }
 

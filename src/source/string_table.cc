@@ -19,20 +19,26 @@ void link_name(StringTable& table, StringEntry& entry) {
   head = static_cast<uint16_t>(entry.id + 1);
 }
 
+StringEntry& add_string(StringTable& table, uint32_t id, const char* name) {
+  StringEntry& entry = table.entries.emplace_back();
+  entry.id = static_cast<uint16_t>(id);
+  entry.name = name;
+  table.slots[id] = &entry;
+  link_name(table, entry);
+  uint16_t& extent = table.extents[id / GROUP_SIZE];
+  if (id % GROUP_SIZE >= extent) extent = static_cast<uint16_t>(id % GROUP_SIZE + 1);
+  return entry;
+}
+
 StringEntry* find_string(const StringTable& table, const char* name) {
   for (uint32_t k = table.name_index[hash_name(name)]; k != 0;) {
-    StringEntry* entry = table.slots[k - 1].get();
+    StringEntry* entry = table.slots[k - 1];
     if (std::strcmp(entry->name.c_str(), name) == 0) return entry;
     k = entry->hash_link;
   }
   return nullptr;
 }
 
-uint32_t group_extent(const StringTable& table, uint32_t group) {
-  for (uint32_t p = GROUP_SIZE; p > 0; --p) {
-    if (table.slots[group * GROUP_SIZE + p - 1] != nullptr) return p;
-  }
-  return 0;
-}
+uint32_t group_extent(const StringTable& table, uint32_t group) { return table.extents[group]; }
 
 }  // namespace lexicomp

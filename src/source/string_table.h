@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <forward_list>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -40,10 +40,16 @@ inline constexpr uint32_t BUCKET_COUNT = 32767;
 inline constexpr uint32_t MAX_STRING_ID = 65534;
 
 // Entries by id, and a chained hash index by name whose heads and links hold id + 1.
+// Entries are never removed, so each group's extent only grows and is kept as they come.
 struct StringTable {
-  std::array<std::unique_ptr<StringEntry>, SLOT_COUNT> slots;
+  std::array<StringEntry*, SLOT_COUNT> slots{};
   std::array<uint16_t, BUCKET_COUNT> name_index{};
+  std::array<uint16_t, GROUP_COUNT> extents{};
+  std::deque<StringEntry> entries;  // owns what the slots point at; a deque never moves them
 };
+
+// Make the entry of `name` in the empty slot `id` (at most MAX_STRING_ID) and link its name.
+StringEntry& add_string(StringTable& table, uint32_t id, const char* name);
 
 // The bucket of a name, 0..32766. Bytes are sign-widened, so 0x80..0xFF flip the upper bits.
 uint32_t hash_name(const char* name);
@@ -55,6 +61,18 @@ void link_name(StringTable& table, StringEntry& entry);
 StringEntry* find_string(const StringTable& table, const char* name);
 
 // One more than the highest used position in group `group` (0..31); 0 for an empty group.
+// Walks in id order need look no further in a group.
 uint32_t group_extent(const StringTable& table, uint32_t group);
+
+// Call `visit(id, entry)` for every used id in ascending order.
+template <typename Visit>
+void for_each_string(const StringTable& table, Visit visit) {
+  for (uint32_t group = 0; group < GROUP_COUNT; ++group) {
+    uint32_t first = group * GROUP_SIZE;
+    for (uint32_t id = first; id < first + table.extents[group]; ++id) {
+      if (const StringEntry* entry = table.slots[id]) visit(id, *entry);
+    }
+  }
+}
 
 }  // namespace lexicomp

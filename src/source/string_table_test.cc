@@ -11,12 +11,7 @@ namespace lexicomp {
 namespace {
 
 StringEntry& add(StringTable& table, uint32_t id, const std::string& name) {
-  auto& slot = table.slots[id];
-  slot = std::make_unique<StringEntry>();
-  slot->id = static_cast<uint16_t>(id);
-  slot->name = name;
-  link_name(table, *slot);
-  return *slot;
+  return add_string(table, id, name.c_str());
 }
 
 TEST(HashName, RotatesAndSignWidens) {
@@ -69,15 +64,21 @@ TEST(FindString, FindsEachNameExactlyIncludingBucketMates) {
 TEST(GroupExtent, IsOneAboveTheHighestUsedPositionOfItsGroup) {
   TestRun t;
   add(t.table, 5, "A");
+  EXPECT_EQ(6u, group_extent(t.table, 0));
   add(t.table, 0x7FF, "B");
+  add(t.table, 3, "B2");  // a lower id later leaves the extent as it is
   add(t.table, 0x800, "C");
   add(t.table, 31 * GROUP_SIZE + 2047, "D");
   EXPECT_EQ(2048u, group_extent(t.table, 0));
   EXPECT_EQ(1u, group_extent(t.table, 1));
   EXPECT_EQ(0u, group_extent(t.table, 2));
   EXPECT_EQ(2048u, group_extent(t.table, 31));
-  t.table.slots[0x7FF].reset();
-  EXPECT_EQ(6u, group_extent(t.table, 0));
+  std::vector<uint32_t> visited;
+  for_each_string(t.table, [&](uint32_t id, const StringEntry& e) {
+    EXPECT_EQ(id, e.id);
+    visited.push_back(id);
+  });
+  EXPECT_EQ((std::vector<uint32_t>{3, 5, 0x7FF, 0x800, 31 * GROUP_SIZE + 2047}), visited);
 }
 
 }  // namespace
