@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "support.h"
 #include "markup/command_table.h"
+#include "support.h"
 
 namespace {
 
@@ -23,8 +23,23 @@ class Steer {
   size_t at_ = 0;
 };
 
-const char* const WORDS[] = {"a", "item", "items", "\"two words\"", "\"\"", "x y", "\xC3\xA9t\xC3\xA9",
-                             "+1", "-1", "0", "1", "0x1", "m", "f", "n", "nom", "gen"};
+const char* const WORDS[] = {"a",
+                             "item",
+                             "items",
+                             "\"two words\"",
+                             "\"\"",
+                             "x y",
+                             "\xC3\xA9t\xC3\xA9",
+                             "+1",
+                             "-1",
+                             "0",
+                             "1",
+                             "0x1",
+                             "m",
+                             "f",
+                             "n",
+                             "nom",
+                             "gen"};
 
 std::string word(Steer& s) { return WORDS[s.below(sizeof WORDS / sizeof WORDS[0])]; }
 
@@ -39,7 +54,8 @@ std::string command(Steer& s) {
   std::string out = "{";
   if (row.consumes > 0 && s.below(4) == 0) out += std::to_string(s.below(6)) + ":";
   out += row.name;
-  if ((row.flags & lexicomp::CASE_ALLOWED) != 0 && s.below(3) == 0) out += s.below(2) ? ".nom" : ".gen";
+  if ((row.flags & lexicomp::CASE_ALLOWED) != 0 && s.below(3) == 0)
+    out += s.below(2) ? ".nom" : ".gen";
   switch (row.emitter) {
     case lexicomp::EMIT_SETX:
       out += " " + std::to_string(s.below(300) - 20);

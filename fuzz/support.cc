@@ -9,7 +9,7 @@ namespace lexicomp::fuzzing {
 
 void master_run(std::string_view master) {
   QuietRun quiet;
-  Run& run = *quiet.run;
+  Run& run = quiet.run();
   run.master_run = true;
   try {
     read_language_text(run, "lang/english.txt", master, true);
@@ -22,10 +22,9 @@ void master_run(std::string_view master) {
   }
 }
 
-void translation_run(std::string_view master, std::string_view translation,
-                     UntranslatedMode mode) {
+void translation_run(std::string_view master, std::string_view translation, UntranslatedMode mode) {
   QuietRun quiet;
-  Run& run = *quiet.run;
+  Run& run = quiet.run();
   try {
     read_language_text(run, "lang/english.txt", master, true);
     compute_version(run);

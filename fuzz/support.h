@@ -1,6 +1,6 @@
 #pragma once
 
-#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -9,11 +9,20 @@
 
 namespace lexicomp::fuzzing {
 
-// A run whose messages are kept in memory rather than printed.
-struct QuietRun {
-  QuietRun() : run(std::make_unique<Run>()) { run->diag.capture = &messages; }
-  std::unique_ptr<Run> run;
-  std::string messages;
+// A run whose messages are kept in memory rather than printed. Every input gets a fresh Run,
+// built in the same storage: mapping half a megabyte anew for each would dominate the time.
+class QuietRun {
+ public:
+  QuietRun() : run_(new (storage_) Run()) { run_->diag.capture = &messages_; }
+  ~QuietRun() { run_->~Run(); }
+  QuietRun(const QuietRun&) = delete;
+  QuietRun& operator=(const QuietRun&) = delete;
+  Run& run() { return *run_; }
+
+ private:
+  alignas(Run) static inline unsigned char storage_[sizeof(Run)];
+  Run* run_;
+  std::string messages_;
 };
 
 // The master run's passes on `master` in memory: read, version, error test, pack, header.
@@ -21,7 +30,6 @@ struct QuietRun {
 void master_run(std::string_view master);
 
 // The translation run's passes on `master` and `translation` in memory.
-void translation_run(std::string_view master, std::string_view translation,
-                     UntranslatedMode mode);
+void translation_run(std::string_view master, std::string_view translation, UntranslatedMode mode);
 
 }  // namespace lexicomp::fuzzing
