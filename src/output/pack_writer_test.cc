@@ -12,24 +12,6 @@
 namespace lexicomp {
 namespace {
 
-// The records behind the 156-byte header, one hex line each (size prefix included), and "end"
-// for the closing zero byte.
-std::vector<std::string> records(const std::string& pack) {
-  std::vector<std::string> out;
-  size_t at = PACK_HEADER_SIZE;
-  uint32_t total = 0;
-  for (int g = 0; g < 32; ++g) total += uint8_t(pack[88 + 2 * g]) | uint8_t(pack[89 + 2 * g]) << 8;
-  for (uint32_t i = 0; i < total && at < pack.size(); ++i) {
-    uint32_t first = uint8_t(pack[at]);
-    size_t prefix = first < 0xC0 ? 1 : 2;
-    size_t size = first < 0xC0 ? first : (first - 0xC0) << 8 | uint8_t(pack[at + 1]);
-    out.push_back(hex(pack.substr(at, prefix + size)));
-    at += prefix + size;
-  }
-  if (at + 1 == pack.size() && pack[at] == 0) out.push_back("end");
-  return out;
-}
-
 std::string master_pack(TestRun& t, const std::string& master) {
   read_language_text(t.run, "lang/english.txt", master, true);
   t.run.master_run = true;
@@ -77,7 +59,7 @@ TEST(LanguagePack, HeaderFieldsInOrder) {
   sizes[62] = 1;  // group 31 up to position 0
   EXPECT_EQ(hex(sizes), hex(pack.substr(88, 64)));
   EXPECT_EQ("02 00 00 00", hex(pack.substr(152, 4)));
-  EXPECT_EQ((Records{"00", "00", "00", "00", "00", "01 61", "01 62", "end"}), records(pack));
+  EXPECT_EQ((Records{"00", "00", "00", "00", "00", "01 61", "01 62", "end"}), pack_records(pack));
 }
 
 TEST(LanguagePack, EmptyTableIsHeaderAndClosingByte) {
@@ -95,14 +77,15 @@ TEST(LanguagePack, WorkedExamples) {
   EXPECT_EQ("03", hex(pack.substr(88, 1)));
   EXPECT_EQ(std::string(63, '\0'), pack.substr(89, 63));
   EXPECT_EQ((Records{"02 48 69", "00", "0f 9e 01 02 00 06 54 6f 77 6e 73 00 54 6f 77 6e", "end"}),
-            records(pack));
+            pack_records(pack));
 
   // The road of one string: a consumer in a text at id 0x120.
   TestRun road;
   Records expected(0x120, "00");
   expected.push_back("07 43 6f 73 74 73 20 8f");
   expected.push_back("end");
-  EXPECT_EQ(expected, records(master_pack(road, "##id 0x120\nSTR_EXAMPLE:Costs {CURRENCY}\n")));
+  EXPECT_EQ(expected,
+            pack_records(master_pack(road, "##id 0x120\nSTR_EXAMPLE:Costs {CURRENCY}\n")));
 }
 
 TEST(LanguagePack, CaseTables) {
@@ -117,7 +100,7 @@ TEST(LanguagePack, CaseTables) {
                "07 9e 01 01 00 01 00 62",  // an empty variant: index, 00 01, 00
                "15 9e 02 02 00 08 67 8c 01 8e 8c 00 8e 00 01 00 03 6e 8e 00 8e 8e",  // newest first
                "end"}),
-      records(pack));
+      pack_records(pack));
 }
 
 TEST(LanguagePack, TooManyVariantsIsFatalAtTheString) {
@@ -166,13 +149,13 @@ TEST(LanguagePack, FittedPluralsOfAFallbackAreReportedAtTheStringsLine) {
       "compilation for plural forms\n";
   EXPECT_EQ(warning + warning, t.messages);
   EXPECT_EQ((Records{"14 9e 01 01 00 08 8e 20 8d 00 01 01 63 00 8e 20 8d 00 01 01 61", "end"}),
-            records(pack));
+            pack_records(pack));
 }
 
 TEST(LanguagePack, WarningsKeepTheRecord) {
   TestRun t;
   std::string pack = master_pack(t, "A:a\nB:{BLUE x}b\n");
-  EXPECT_EQ((Records{"01 61", "02 0f 62", "end"}), records(pack));
+  EXPECT_EQ((Records{"01 61", "02 0f 62", "end"}), pack_records(pack));
   EXPECT_EQ("lang/english.txt:2: Warning: Ignoring trailing letters in command\n", t.messages);
 }
 

@@ -22,31 +22,6 @@ const char* const MASTER = "lang/english.txt";
 const char* const GERMAN = "lang/german.txt";
 const char* const GERMAN_PACK = "lang/german.lng";
 
-// The records behind the header, one hex line each with its size prefix, then "end" for the
-// closing zero byte. Bytes that do not fit the group sizes show up as "rest: ...".
-Records records(const std::string& pack) {
-  if (pack.size() < HEADER_SIZE) return {"short: " + hex(pack)};
-  size_t total = 0;
-  for (int g = 0; g < 32; ++g) {
-    total += uint8_t(pack[88 + 2 * g]) | uint8_t(pack[89 + 2 * g]) << 8;
-  }
-  Records out;
-  size_t at = HEADER_SIZE;
-  for (size_t i = 0; i < total && at < pack.size(); ++i) {
-    size_t first = uint8_t(pack[at]);
-    size_t prefix = first < 0xC0 ? 1 : 2;
-    size_t size = first < 0xC0 ? first : (first - 0xC0) << 8 | uint8_t(pack[at + 1]);
-    out.push_back(hex(pack.substr(at, prefix + size)));
-    at += prefix + size;
-  }
-  if (at + 1 == pack.size() && pack[at] == '\0') {
-    out.push_back("end");
-  } else if (at < pack.size()) {
-    out.push_back("rest: " + hex(pack.substr(at)));
-  }
-  return out;
-}
-
 struct Outcome {
   ProcessResult result;
   bool packed = false;
@@ -66,7 +41,7 @@ Outcome translate(const std::string& master, const std::string& translation,
   out.packed = ws.exists(GERMAN_PACK);
   if (out.packed) {
     out.pack = ws.read(GERMAN_PACK);
-    out.records = records(out.pack);
+    out.records = pack_records(out.pack);
   }
   EXPECT_FALSE(ws.exists("lang/german.lng.tmp"));
   EXPECT_FALSE(ws.exists("table/strings.h"));  // a translation run writes no header
@@ -247,7 +222,7 @@ TEST(TranslationRun, HeaderTakesTheTranslationsPragmasOverTheMasters) {
   EXPECT_EQ("01 00", hex(pack.substr(88, 2)));
   EXPECT_EQ(std::string(62, '\0'), pack.substr(90, 62));
   EXPECT_EQ("02 00 00 00", hex(pack.substr(152, 4)));
-  EXPECT_EQ((Records{"02 8e 21", "end"}), records(pack));
+  EXPECT_EQ((Records{"02 8e 21", "end"}), pack_records(pack));
 }
 
 TEST(TranslationRun, PackIsNamedAfterTheTranslationFile) {
@@ -269,7 +244,7 @@ TEST(TranslationRun, PackIsNamedAfterTheTranslationFile) {
     EXPECT_EQ(0, r.status);
     EXPECT_EQ("", r.err);
     ASSERT_TRUE(ws.exists(c.pack));
-    EXPECT_EQ((Records{"01 62", "end"}), records(ws.read(c.pack)));
+    EXPECT_EQ((Records{"01 62", "end"}), pack_records(ws.read(c.pack)));
     EXPECT_EQ("STR_A:b\n", ws.read(c.file));
   }
 }
@@ -396,6 +371,46 @@ TEST(TranslationRun, OddBytesInTheTranslation) {
     EXPECT_EQ(0, o.result.status);
     EXPECT_EQ(c.err, o.result.err);
     EXPECT_EQ(c.records, o.records);
+  }
+}
+
+// The translation's pack is replaced as a whole or not at all.
+TEST(TranslationRun, WriteAndRenameFailuresLeaveTheOldPack) {
+  const struct {
+    const char* what;
+    void (*prepare)(const Workspace&);
+    const char* err;
+  } cases[] = {
+      {"temporary file on a full device",
+       [](const Workspace& ws) {
+         fs::create_symlink("/dev/full", ws.path() / "lang/german.lng.tmp");
+       },
+       "lang/german.txt:1: FATAL: can't write lang/german.lng\n"},
+      {"temporary file cannot be created",
+       [](const Workspace& ws) { fs::create_directories(ws.path() / "lang/german.lng.tmp/x"); },
+       "lang/german.txt:1: FATAL: can't open lang/german.lng\n"},
+      {"the pack's place is a directory",
+       [](const Workspace& ws) {
+         fs::remove(ws.path() / GERMAN_PACK);
+         fs::create_directories(ws.path() / GERMAN_PACK / "x");
+       },
+       "lang/german.txt:1: FATAL: rename() failed\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace ws;
+    ws.write(MASTER, "STR_A:a\n");
+    ws.write(GERMAN, "STR_A:b\n");
+    ws.write(GERMAN_PACK, "old pack");
+    c.prepare(ws);
+    ProcessResult r = ws.run({GERMAN});
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ(c.err, r.err);
+    if (fs::is_regular_file(ws.path() / GERMAN_PACK)) {
+      EXPECT_EQ("old pack", ws.read(GERMAN_PACK));
+    }
+    EXPECT_FALSE(fs::is_symlink(ws.path() / "lang/german.lng.tmp"));
+    EXPECT_FALSE(fs::is_regular_file(ws.path() / "lang/german.lng.tmp"));
   }
 }
 
