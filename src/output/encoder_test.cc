@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "output/choices.h"
+#include "source/next_word.h"
 #include "testing/hex.h"
 #include "testing/test_run.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 struct Language {
   int plural_form = 0;
-  std::vector<const char*> genders = {"m", "f"};
+  const char* genders = "m f";  // blank-separated
   bool strict = true;
 };
 
@@ -21,8 +22,9 @@ struct Language {
 struct Encoding {
   explicit Encoding(const char* master, const Language& language = {}) {
     t.lang.plural_form = static_cast<uint8_t>(language.plural_form);
-    for (const char* g : language.genders)
-      copy_bounded(t.lang.genders[t.lang.gender_count++], g, 8);
+    std::string genders = language.genders;
+    char* cursor = genders.data();
+    while (char* g = next_word(cursor)) copy_bounded(t.lang.genders[t.lang.gender_count++], g, 8);
     copy_bounded(t.lang.case_names[0], "nom", 16);
     t.lang.case_count = 1;
     extract_signature(t.diag, t.lang, t.run.enc.current_signature, master);
@@ -91,7 +93,7 @@ TEST(EncodeText, Bytes) {
       {"{STRING}", "{G le la} {STRING}", {}, "85 0d 00 02 02 02 6c 65 6c 61 20 88", ""},
       {"",
        "{G a b c d e f g h i}",
-       {.genders = {"1", "2", "3", "4", "5", "6", "7", "8"}},
+       {.genders = "1 2 3 4 5 6 7 8"},
        "85 0d 00 08 01 01 01 01 01 01 01 01 61 62 63 64 65 66 67 68",
        ""},
   };

@@ -12,7 +12,11 @@ namespace {
 std::string words_of(std::string text) {
   std::string out;
   char* cursor = text.data();
-  while (char* word = next_word(cursor)) out += "[" + std::string(word) + "]";
+  while (char* word = next_word(cursor)) {
+    out += '[';
+    out += word;
+    out += ']';
+  }
   // The cursor never passes the text's end.
   EXPECT_LE(cursor, text.data() + text.size());
   return out;

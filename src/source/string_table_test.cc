@@ -36,7 +36,8 @@ TEST(FindString, FindsEachNameExactlyIncludingBucketMates) {
   std::vector<std::string> mates;
   uint32_t bucket = hash_name("STR_0");
   for (int i = 0; mates.size() < 3 && i < 2000000; ++i) {
-    std::string name = "S" + std::to_string(i);
+    std::string name = "S";
+    name += std::to_string(i);
     if (hash_name(name.c_str()) == bucket) mates.push_back(name);
   }
   ASSERT_EQ(3u, mates.size());
