@@ -1,5 +1,7 @@
 #include "markup/command_table.h"
 
+#include <cstring>
+#include <string>
 #include <string_view>
 
 namespace lexicomp {
@@ -101,17 +103,54 @@ constexpr bool rows_complete_and_unique() {
   return true;
 }
 
+// Every text command is looked up, several times per text, so names are found through a small
+// open-addressing table built at compile time instead of a walk over all rows. Names are
+// unique, so the row found is the one a walk in table order would find.
+constexpr size_t INDEX_SIZE = 256;
+
+// Length and the two end bytes tell the 78 names apart well enough, at a constant cost.
+constexpr uint32_t span_hash(const char* start, size_t length) {
+  if (length == 0) return 0;
+  return static_cast<uint32_t>(length) * 37 + static_cast<unsigned char>(start[0]) * 7 +
+         static_cast<unsigned char>(start[length - 1]) * 3;
+}
+
+struct CommandIndex {
+  uint8_t row_plus_one[INDEX_SIZE] = {};
+  uint8_t name_length[COMMAND_COUNT] = {};
+  size_t longest = 0;
+};
+
+constexpr CommandIndex build_index() {
+  CommandIndex index;
+  for (size_t row = 0; row < COMMAND_COUNT; ++row) {
+    size_t length = std::char_traits<char>::length(command_table[row].name);
+    index.name_length[row] = static_cast<uint8_t>(length);
+    if (length > index.longest) index.longest = length;
+    uint32_t i = span_hash(command_table[row].name, length) % INDEX_SIZE;
+    while (index.row_plus_one[i] != 0) i = (i + 1) % INDEX_SIZE;
+    index.row_plus_one[i] = static_cast<uint8_t>(row + 1);
+  }
+  return index;
+}
+
+constexpr CommandIndex command_index = build_index();
+
 }  // namespace
 
 static_assert(sizeof command_table / sizeof command_table[0] == 78);
 static_assert(rows_complete_and_unique(), "every one of the 78 rows needs its own name");
 
 const CommandDef* lookup_command(const char* start, size_t length) {
-  const std::string_view span(start, length);
-  for (const CommandDef& row : command_table) {
-    if (span == row.name) return &row;
+  if (length > command_index.longest) return nullptr;
+  for (uint32_t i = span_hash(start, length) % INDEX_SIZE;; i = (i + 1) % INDEX_SIZE) {
+    size_t row = command_index.row_plus_one[i];
+    if (row-- == 0) return nullptr;
+    if (command_index.name_length[row] == length &&
+        std::memcmp(command_table[row].name, start, length) == 0) {
+      return &command_table[row];
+    }
   }
-  return nullptr;
 }
 
 size_t command_position(const CommandDef& row) { return static_cast<size_t>(&row - command_table); }

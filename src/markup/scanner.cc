@@ -9,10 +9,24 @@ namespace {
 // Not isdigit: text bytes above 0x7F are negative chars, which isdigit must not see.
 bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
 
+// Byte classes for the name loops, which run over every command of every text several times.
 // A tab is deliberately not a terminator: it becomes part of the name.
-bool ends_name(char c) { return c == ' ' || c == '=' || c == '.' || c == '}' || c == '\0'; }
+constexpr uint8_t ENDS_NAME = 1;
+constexpr uint8_t ENDS_CASE_NAME = 2;
 
-bool ends_case_name(char c) { return c == ' ' || c == '}' || c == '\0'; }
+struct ByteClasses {
+  uint8_t of[256] = {};
+  constexpr ByteClasses() {
+    for (unsigned char c : {' ', '=', '.', '}', '\0'}) of[c] |= ENDS_NAME;
+    for (unsigned char c : {' ', '}', '\0'}) of[c] |= ENDS_CASE_NAME;
+  }
+};
+constexpr ByteClasses byte_classes;
+
+bool ends_name(char c) { return byte_classes.of[static_cast<unsigned char>(c)] & ENDS_NAME; }
+bool ends_case_name(char c) {
+  return byte_classes.of[static_cast<unsigned char>(c)] & ENDS_CASE_NAME;
+}
 
 // The number is an unsigned 32-bit literal; values beyond that saturate as a 32-bit strtoul
 // would, and the caller receives the bits as a signed number.

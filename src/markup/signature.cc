@@ -6,11 +6,12 @@ namespace lexicomp {
 
 void extract_signature(Diagnostics& diag, const LanguageProperties& lang, CommandSignature& out,
                        const char* text) {
-  out.plain_count = 0;
-  for (PlainCommand& entry : out.plain) {
-    entry.command = nullptr;
-    entry.param.clear();
+  // Entries from plain_count on are always clear, so only the used ones need clearing.
+  for (uint32_t i = 0; i < out.plain_count; ++i) {
+    out.plain[i].command = nullptr;
+    out.plain[i].param.clear();
   }
+  out.plain_count = 0;
   for (const CommandDef*& row : out.by_argument) row = nullptr;
 
   char param[PARAM_BUFFER_SIZE];

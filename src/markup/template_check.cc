@@ -1,7 +1,6 @@
 #include "markup/template_check.h"
 
 #include <cstring>
-#include <memory>
 
 #include "markup/signature.h"
 
@@ -31,22 +30,22 @@ bool check_against_template(Diagnostics& diag, const LanguageProperties& lang,
   bool agree = true;
   // The template goes first so that faults of the master text are reported before the
   // translation's own.
-  auto master = std::make_unique<CommandSignature>();
-  auto language = std::make_unique<CommandSignature>();
-  extract_signature(diag, lang, *master, template_text);
-  extract_signature(diag, lang, *language, language_text);
+  CommandSignature master;
+  CommandSignature language;
+  extract_signature(diag, lang, master, template_text);
+  extract_signature(diag, lang, language, language_text);
 
-  if (master->plain_count != language->plain_count) {
+  if (master.plain_count != language.plain_count) {
     diag.report_warning("%s: template string and language string have a different # of commands",
                         name);
     agree = false;
   }
 
-  for (uint32_t i = 0; i < master->plain_count; ++i) {
-    const PlainCommand& wanted = master->plain[i];
+  for (uint32_t i = 0; i < master.plain_count; ++i) {
+    const PlainCommand& wanted = master.plain[i];
     PlainCommand* match = nullptr;
-    for (uint32_t j = 0; j < language->plain_count && match == nullptr; ++j) {
-      PlainCommand& candidate = language->plain[j];
+    for (uint32_t j = 0; j < language.plain_count && match == nullptr; ++j) {
+      PlainCommand& candidate = language.plain[j];
       if (candidate.command == wanted.command && candidate.param == wanted.param) {
         match = &candidate;
       }
@@ -61,8 +60,8 @@ bool check_against_template(Diagnostics& diag, const LanguageProperties& lang,
   }
 
   for (int32_t position = 0; position < MAX_ARGUMENT_POSITIONS; ++position) {
-    const CommandDef* expected = master->by_argument[position];
-    const CommandDef* found = language->by_argument[position];
+    const CommandDef* expected = master.by_argument[position];
+    const CommandDef* found = language.by_argument[position];
     if (comparable_command(expected) != comparable_command(found)) {
       diag.report_warning("%s: Param idx #%d '%s' doesn't match with template command '%s'", name,
                           position, shown_name(found), shown_name(expected));

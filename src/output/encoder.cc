@@ -1,6 +1,7 @@
 #include "output/encoder.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "markup/scanner.h"
 #include "output/choices.h"
@@ -45,7 +46,15 @@ void encode_text(Run& run, const char* text) {
   const char* p = text;
   while (*p != '\0') {
     if (*p != '{') {
-      append_byte(run, static_cast<uint8_t>(*p++));
+      // Plain bytes up to the next command go in as one piece.
+      const char* brace = std::strchr(p, '{');
+      size_t length = brace != nullptr ? static_cast<size_t>(brace - p) : std::strlen(p);
+      if (length > static_cast<size_t>(PUT_BUFFER_SIZE - enc.put_length)) {
+        run.diag.report_fatal("Put buffer too small");
+      }
+      std::memcpy(enc.put_buffer + enc.put_length, p, length);
+      enc.put_length += static_cast<int32_t>(length);
+      p += length;
       continue;
     }
     int32_t argument;

@@ -189,6 +189,16 @@ TEST(AppendByte, TheBufferHoldsExactly4096Bytes) {
   EXPECT_EQ("(unknown file):0: FATAL: Put buffer too small\n", t.messages);
 }
 
+TEST(EncodeText, PlainRunsFillTheBufferExactly) {
+  Encoding e("");
+  std::string full(PUT_BUFFER_SIZE - 1, 'x');
+  encode_text(e.t.run, (full + "{}").c_str());
+  EXPECT_EQ(PUT_BUFFER_SIZE, e.t.run.enc.put_length);
+  e.t.run.enc.put_length = 0;
+  EXPECT_THROW(encode_text(e.t.run, (full + "yz").c_str()), FatalError);
+  EXPECT_EQ("(unknown file):0: FATAL: Put buffer too small\n", e.t.messages);
+}
+
 TEST(ArgumentOffset, SumsTheSlotsOfLowerPositions) {
   Encoding e("{STRING2}{2:NUM}");
   EXPECT_EQ(0, argument_offset(e.t.run, 0));

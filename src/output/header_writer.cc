@@ -29,10 +29,14 @@ std::string header_text(const StringTable& table, uint32_t version_hash) {
       block_has_name = false;
     }
     if (block_has_name && previous_id + 1 == id) {
-      out += "\t" + entry.name + ",\n";
+      out += '\t';
+      out += entry.name;
+      out += ",\n";
     } else {
       // The line end in front leaves a blank line after a gap.
-      out += "\n\t" + entry.name + " = ";
+      out += "\n\t";
+      out += entry.name;
+      out += " = ";
       append_hex(out, id);
       out += ",\n";
     }
