@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "frontend/pack_name.h"
@@ -57,6 +58,11 @@ int lexicomp_main(int argc, const char* const argv[]) {
     if (options.action == Action::MASTER_RUN) return run_master(*run);
     return run_translation(*run, options.translation_file, options.untranslated_mode);
   } catch (const FatalError&) {
+    return 1;
+  } catch (const std::bad_alloc&) {
+    // A file larger than memory: end the run like any fatal problem, not with an abort.
+    std::fprintf(stderr, "%s:%d: FATAL: out of memory\n", run->diag.current_file.c_str(),
+                 run->diag.current_line);
     return 1;
   }
 }

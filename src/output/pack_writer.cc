@@ -41,31 +41,29 @@ void point_at(Run& run, bool translated, int32_t line) {
 // The body of one used slot into put_buffer.
 void encode_entry(Run& run, const StringEntry& entry, UntranslatedMode mode) {
   EncoderState& enc = run.enc;
-  enc.current_string = entry.name.c_str();
+  enc.current_string = entry.name;
   enc.current_string_line = entry.line;
   point_at(run, false, entry.line);
 
   if (mode != UNTRANSLATED_NONE && !entry.translated_text) {
     if (mode == UNTRANSLATED_WARNING) {
-      run.diag.report_warning("'%s' is untranslated", entry.name.c_str());
+      run.diag.report_warning("'%s' is untranslated", entry.name);
     } else {
       for (const char* p = TODO_MARK; *p != '\0'; ++p) append_byte(run, *p);
     }
   }
-  extract_signature(run.diag, run.lang, enc.current_signature, entry.master_text.c_str());
+  extract_signature(run.diag, run.lang, enc.current_signature, entry.master_text);
 
   // The translated pair and the master pair are never mixed.
   bool translated = entry.translated_text || !entry.translated_cases.empty();
   const CaseList& cases = translated ? entry.translated_cases : entry.master_cases;
-  const std::string* main_text = &entry.master_text;
-  if (translated) main_text = entry.translated_text ? &*entry.translated_text : nullptr;
+  const char* main_text = translated ? entry.translated_text : entry.master_text;
   enc.strict_plural_count = run.master_run || translated;
 
   if (!cases.empty()) {
     auto count = std::distance(cases.begin(), cases.end());
     if (count > MAX_CASE_VARIANTS) {
-      run.diag.report_fatal("%s: too many case variants, max %d", entry.name.c_str(),
-                            MAX_CASE_VARIANTS);
+      run.diag.report_fatal("%s: too many case variants, max %d", entry.name, MAX_CASE_VARIANTS);
     }
     append_byte(run, CODE_CASE_TABLE);
     append_byte(run, static_cast<int>(count));
@@ -76,7 +74,7 @@ void encode_entry(Run& run, const StringEntry& entry, UntranslatedMode mode) {
       int32_t size_at = enc.put_length;
       append_byte(run, 0);
       append_byte(run, 0);
-      encode_text(run, variant.text.c_str());
+      encode_text(run, variant.text);
       append_byte(run, 0);
       int32_t size = enc.put_length - (size_at + 2);
       enc.put_buffer[size_at] = static_cast<uint8_t>(size >> 8);
@@ -85,7 +83,7 @@ void encode_entry(Run& run, const StringEntry& entry, UntranslatedMode mode) {
   }
   if (main_text != nullptr) {
     point_at(run, translated, translated ? entry.translated_line : entry.line);
-    encode_text(run, main_text->c_str());
+    encode_text(run, main_text);
   }
 }
 

@@ -49,10 +49,10 @@ void compute_version(Run& run) {
     h ^= id * ID_MULTIPLIER;
     h = halve(h, TEXT_CONSTANT);
     // The first character stays out; an empty name has none to skip.
-    if (entry.name.size() > 1) h = mix_text(h, entry.name.c_str() + 1);
+    if (entry.name[0] != '\0') h = mix_text(h, entry.name + 1);
 
     diag.current_line = entry.line;
-    walk_commands(run, entry.master_text.c_str(), [&](const CommandDef& command) {
+    walk_commands(run, entry.master_text, [&](const CommandDef& command) {
       if ((command.flags & UNCOUNTED) != 0) return;
       h ^= static_cast<uint32_t>(command_position(command)) * POSITION_MULTIPLIER;
       h = halve(h, COMMAND_CONSTANT);
@@ -60,7 +60,7 @@ void compute_version(Run& run) {
     // Case texts do not enter the hash, but their faults must stop the run before any output.
     for (const CaseVariant& variant : entry.master_cases) {
       diag.current_line = variant.line;
-      walk_commands(run, variant.text.c_str(), [](const CommandDef&) {});
+      walk_commands(run, variant.text, [](const CommandDef&) {});
     }
   });
   run.version_hash = h;

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <utility>
 
 #include "source/master_rules.h"
 #include "source/pragmas.h"
@@ -92,8 +95,7 @@ void handle_line(Run& run, char* line, bool master) {
 
 void read_language_text(Run& run, const std::string& name, std::string_view text, bool master) {
   start_file(run, name, master);
-  std::string buffer(text);
-  read_lines(run, buffer, master);
+  read_lines(run, run.table.text_buffers.emplace_back(text), master);
 }
 
 void read_language_file(Run& run, const std::string& path, bool master) {
@@ -101,6 +103,10 @@ void read_language_file(Run& run, const std::string& path, bool master) {
   std::string buffer;
   bool ok = false;
   if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    // Sized up front, so that the file's bytes are held once rather than in a doubling buffer.
+    std::error_code no_size;
+    uintmax_t size = std::filesystem::file_size(path, no_size);
+    if (!no_size) buffer.reserve(size);
     char chunk[65536];
     size_t count;
     while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) buffer.append(chunk, count);
@@ -112,7 +118,7 @@ void read_language_file(Run& run, const std::string& path, bool master) {
     run.diag.current_line = 0;
     run.diag.report_fatal("Cannot open file");
   }
-  read_lines(run, buffer, master);
+  read_lines(run, run.table.text_buffers.emplace_back(std::move(buffer)), master);
 }
 
 }  // namespace lexicomp

@@ -17,7 +17,7 @@ std::string dump(const StringTable& table) {
     if (e == nullptr) continue;
     char head[32];
     std::snprintf(head, sizeof head, "0x%X ", id);
-    out += head + e->name + "@" + std::to_string(e->line) + "=" + e->master_text;
+    out += std::string(head) + e->name + "@" + std::to_string(e->line) + "=" + e->master_text;
     for (const CaseVariant& v : e->master_cases) {
       out +=
           " [" + std::to_string(v.case_index) + "@" + std::to_string(v.line) + "=" + v.text + "]";

@@ -27,7 +27,7 @@ void apply_master_rules(Run& run, const Definition& definition) {
     }
     if (const StringEntry* taken = run.table.slots[run.next_id]) {
       diag.report_error("String ID 0x%X for '%s' already in use by '%s'", run.next_id, name,
-                        taken->name.c_str());
+                        taken->name);
       return;
     }
     StringEntry& created = add_string(run.table, run.next_id++, name);

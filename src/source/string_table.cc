@@ -14,7 +14,7 @@ uint32_t hash_name(const char* name) {
 }
 
 void link_name(StringTable& table, StringEntry& entry) {
-  uint16_t& head = table.name_index[hash_name(entry.name.c_str())];
+  uint16_t& head = table.name_index[hash_name(entry.name)];
   entry.hash_link = head;
   head = static_cast<uint16_t>(entry.id + 1);
 }
@@ -33,7 +33,7 @@ StringEntry& add_string(StringTable& table, uint32_t id, const char* name) {
 StringEntry* find_string(const StringTable& table, const char* name) {
   for (uint32_t k = table.name_index[hash_name(name)]; k != 0;) {
     StringEntry* entry = table.slots[k - 1];
-    if (std::strcmp(entry->name.c_str(), name) == 0) return entry;
+    if (std::strcmp(entry->name, name) == 0) return entry;
     k = entry->hash_link;
   }
   return nullptr;

@@ -4,16 +4,18 @@
 #include <cstdint>
 #include <deque>
 #include <forward_list>
-#include <optional>
 #include <string>
 
 namespace lexicomp {
+
+// Texts and names are zero-terminated and live in the table's text buffers, which are never
+// changed or released while the table exists.
 
 // One text of a string for one grammatical case. `line` is where it was defined, so later
 // passes can point their messages at it.
 struct CaseVariant {
   int32_t case_index = 0;
-  std::string text;
+  const char* text = "";
   int32_t line = 0;
 };
 
@@ -21,10 +23,10 @@ struct CaseVariant {
 using CaseList = std::forward_list<CaseVariant>;
 
 struct StringEntry {
-  std::string name;
-  std::string master_text;
-  std::optional<std::string> translated_text;  // none while untranslated
-  uint16_t hash_link = 0;                      // id + 1 of the next entry in the bucket; 0 ends
+  const char* name = "";
+  const char* master_text = "";
+  const char* translated_text = nullptr;  // none while untranslated
+  uint16_t hash_link = 0;                 // id + 1 of the next entry in the bucket; 0 ends
   uint16_t id = 0;
   int32_t line = 0;  // line of the master definition
   int32_t translated_line = 0;
@@ -46,9 +48,13 @@ struct StringTable {
   std::array<uint16_t, BUCKET_COUNT> name_index{};
   std::array<uint16_t, GROUP_COUNT> extents{};
   std::deque<StringEntry> entries;  // owns what the slots point at; a deque never moves them
+  // The language files' bytes, cut up in place by the reader; names and texts point into them,
+  // so a line's texts cost no copy and no allocation of their own.
+  std::deque<std::string> text_buffers;
 };
 
 // Make the entry of `name` in the empty slot `id` (at most MAX_STRING_ID) and link its name.
+// `name` must live as long as the table, as the texts of its buffers do.
 StringEntry& add_string(StringTable& table, uint32_t id, const char* name);
 
 // The bucket of a name, 0..32766. Bytes are sign-widened, so 0x80..0xFF flip the upper bits.

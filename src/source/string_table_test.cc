@@ -10,8 +10,9 @@
 namespace lexicomp {
 namespace {
 
-StringEntry& add(StringTable& table, uint32_t id, const std::string& name) {
-  return add_string(table, id, name.c_str());
+// The table keeps the name's pointer, so `name` must outlive it.
+StringEntry& add(StringTable& table, uint32_t id, const char* name) {
+  return add_string(table, id, name);
 }
 
 TEST(HashName, RotatesAndSignWidens) {
@@ -42,7 +43,7 @@ TEST(FindString, FindsEachNameExactlyIncludingBucketMates) {
   }
   ASSERT_EQ(3u, mates.size());
   add(t.table, 0, "STR_0");
-  for (size_t i = 0; i < mates.size(); ++i) add(t.table, 10 + i, mates[i]);
+  for (size_t i = 0; i < mates.size(); ++i) add(t.table, 10 + i, mates[i].c_str());
   add(t.table, 65534, "str_0");  // differs only in letter case
   add(t.table, 40, "");
   add(t.table, 41, "na\xEFve");

@@ -30,7 +30,7 @@ void apply_translation_rules(Run& run, const Definition& definition) {
   }
   // Case texts are checked against the base string's master text, as they are encoded with
   // its signature.
-  if (!check_against_template(diag, run.lang, text, entry->master_text.c_str(), name)) return;
+  if (!check_against_template(diag, run.lang, text, entry->master_text, name)) return;
 
   if (case_name != nullptr) {
     int32_t case_index = find_case_name(run.lang, diag, case_name, std::strlen(case_name));

@@ -30,9 +30,9 @@ std::string translations(const StringTable& table) {
   std::string out;
   for (const auto& slot : table.slots) {
     if (slot == nullptr) continue;
-    out += slot->name + "=";
+    out += std::string(slot->name) + "=";
     out += slot->translated_text
-               ? *slot->translated_text + "@" + std::to_string(slot->translated_line)
+               ? std::string(slot->translated_text) + "@" + std::to_string(slot->translated_line)
                : "-";
     out += variants(slot->translated_cases) + "\n";
   }
@@ -44,8 +44,9 @@ std::string master_fields(const StringTable& table) {
   std::string out;
   for (const auto& slot : table.slots) {
     if (slot == nullptr) continue;
-    out += std::to_string(slot->id) + " " + slot->name + "@" + std::to_string(slot->line) + "=" +
-           slot->master_text + variants(slot->master_cases) + "\n";
+    out += std::to_string(slot->id) + " " + std::string(slot->name) + "@" +
+           std::to_string(slot->line) + "=" + slot->master_text + variants(slot->master_cases) +
+           "\n";
   }
   return out;
 }
@@ -124,7 +125,7 @@ TEST(ApplyTranslationRules, UndeclaredCaseIsFatalOnlyOnceTheTextPasses) {
   EXPECT_THROW(read_language_text(t.run, "lang/de.txt", "A:a\nB.xyz:{NUM} Dinge\n", false),
                FatalError);
   EXPECT_EQ("lang/de.txt:2: FATAL: Invalid case-name 'xyz'\n", t.messages);
-  EXPECT_EQ("a", *t.table.slots[0]->translated_text);
+  EXPECT_STREQ("a", t.table.slots[0]->translated_text);
   EXPECT_TRUE(t.table.slots[1]->translated_cases.empty());
 }
 
