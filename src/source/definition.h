@@ -8,6 +8,7 @@ namespace lexicomp {
 // the case name behind the first '.' (or nullptr) and the text behind the first ':'.
 struct Definition {
   const char* name;
+  uint32_t bucket;  // hash_name(name)
   StringEntry* entry;
   const char* case_name;
   const char* text;

@@ -29,7 +29,8 @@ bool split_definition(Run& run, char* line, Definition& out) {
   if (dot != nullptr) *dot = '\0';
 
   out.name = line;
-  out.entry = find_string(run.table, line);
+  out.bucket = hash_name(line);
+  out.entry = find_string(run.table, line, out.bucket);
   out.case_name = dot != nullptr ? dot + 1 : nullptr;
   out.text = colon + 1;
   return true;
@@ -103,13 +104,14 @@ void read_language_file(Run& run, const std::string& path, bool master) {
   std::string buffer;
   bool ok = false;
   if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-    // Sized up front, so that the file's bytes are held once rather than in a doubling buffer.
+    // Read straight into a buffer of the file's size, so that its bytes are held once; a file
+    // that grows meanwhile, or has no size to ask for, makes the buffer grow.
     std::error_code no_size;
     uintmax_t size = std::filesystem::file_size(path, no_size);
-    if (!no_size) buffer.reserve(size);
+    buffer.resize(no_size ? 0 : size);
+    buffer.resize(std::fread(buffer.data(), 1, buffer.size(), file));
     char chunk[65536];
-    size_t count;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) buffer.append(chunk, count);
+    while (size_t count = std::fread(chunk, 1, sizeof chunk, file)) buffer.append(chunk, count);
     ok = !std::ferror(file);
     std::fclose(file);
   }

@@ -30,7 +30,7 @@ void apply_master_rules(Run& run, const Definition& definition) {
                         taken->name);
       return;
     }
-    StringEntry& created = add_string(run.table, run.next_id++, name);
+    StringEntry& created = add_string(run.table, run.next_id++, name, definition.bucket);
     created.line = diag.current_line;
     created.master_text = definition.text;
     return;

@@ -13,25 +13,41 @@ uint32_t hash_name(const char* name) {
   return h % BUCKET_COUNT;
 }
 
-void link_name(StringTable& table, StringEntry& entry) {
-  uint16_t& head = table.name_index[hash_name(entry.name)];
+namespace {
+
+void link_into(StringTable& table, StringEntry& entry, uint32_t bucket) {
+  uint16_t& head = table.name_index[bucket];
   entry.hash_link = head;
   head = static_cast<uint16_t>(entry.id + 1);
 }
 
+}  // namespace
+
+void link_name(StringTable& table, StringEntry& entry) {
+  link_into(table, entry, hash_name(entry.name));
+}
+
 StringEntry& add_string(StringTable& table, uint32_t id, const char* name) {
+  return add_string(table, id, name, hash_name(name));
+}
+
+StringEntry& add_string(StringTable& table, uint32_t id, const char* name, uint32_t bucket) {
   StringEntry& entry = table.entries.emplace_back();
   entry.id = static_cast<uint16_t>(id);
   entry.name = name;
   table.slots[id] = &entry;
-  link_name(table, entry);
+  link_into(table, entry, bucket);
   uint16_t& extent = table.extents[id / GROUP_SIZE];
   if (id % GROUP_SIZE >= extent) extent = static_cast<uint16_t>(id % GROUP_SIZE + 1);
   return entry;
 }
 
 StringEntry* find_string(const StringTable& table, const char* name) {
-  for (uint32_t k = table.name_index[hash_name(name)]; k != 0;) {
+  return find_string(table, name, hash_name(name));
+}
+
+StringEntry* find_string(const StringTable& table, const char* name, uint32_t bucket) {
+  for (uint32_t k = table.name_index[bucket]; k != 0;) {
     StringEntry* entry = table.slots[k - 1];
     if (std::strcmp(entry->name, name) == 0) return entry;
     k = entry->hash_link;

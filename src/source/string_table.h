@@ -56,6 +56,8 @@ struct StringTable {
 // Make the entry of `name` in the empty slot `id` (at most MAX_STRING_ID) and link its name.
 // `name` must live as long as the table, as the texts of its buffers do.
 StringEntry& add_string(StringTable& table, uint32_t id, const char* name);
+// The same, with hash_name(name) already known: the reader hashes each name once.
+StringEntry& add_string(StringTable& table, uint32_t id, const char* name, uint32_t bucket);
 
 // The bucket of a name, 0..32766. Bytes are sign-widened, so 0x80..0xFF flip the upper bits.
 uint32_t hash_name(const char* name);
@@ -65,6 +67,8 @@ void link_name(StringTable& table, StringEntry& entry);
 
 // The entry with exactly this name, or nullptr. Walks one bucket chain, never the slots.
 StringEntry* find_string(const StringTable& table, const char* name);
+// The same, with hash_name(name) already known.
+StringEntry* find_string(const StringTable& table, const char* name, uint32_t bucket);
 
 // One more than the highest used position in group `group` (0..31); 0 for an empty group.
 // Walks in id order need look no further in a group.
