@@ -12,15 +12,21 @@ const char* shown_name(const CommandDef* row) { return row != nullptr ? row->nam
 }  // namespace
 
 const CommandDef* comparable_command(const CommandDef* row) {
+  // Names are unique, so the rows named here are found once and then told apart by address:
+  // this runs for 64 positions of every translated text.
+  static const CommandDef* const string_row = lookup_command("STRING", 6);
+  static const CommandDef* const skip_row = lookup_command("SKIP", 4);
+  static const CommandDef* const numbered_string_rows[] = {
+      lookup_command("STRING1", 7), lookup_command("STRING2", 7), lookup_command("STRING3", 7),
+      lookup_command("STRING4", 7), lookup_command("STRING5", 7)};
   if (row == nullptr) return nullptr;
-  const char* name = row->name;
   // STRING1..STRING5 only differ from STRING in how many slots they take; the encoder uses the
   // master's row anyway, so a translation may name any of them.
-  if (std::strncmp(name, "STRING", 6) == 0 && name[6] >= '1' && name[6] <= '5' && name[7] == '\0') {
-    return lookup_command("STRING", 6);
+  for (const CommandDef* numbered : numbered_string_rows) {
+    if (row == numbered) return string_row;
   }
   // A skipped argument is never shown, so a translation may leave its position empty.
-  if (std::strcmp(name, "SKIP") == 0) return nullptr;
+  if (row == skip_row) return nullptr;
   return row;
 }
 
@@ -30,8 +36,10 @@ bool check_against_template(Diagnostics& diag, const LanguageProperties& lang,
   bool agree = true;
   // The template goes first so that faults of the master text are reported before the
   // translation's own.
-  CommandSignature master;
-  CommandSignature language;
+  // Reused from call to call: every translated line is checked, and building and tearing
+  // down 64 parameter strings each time cost more than the check. Extraction clears them.
+  static CommandSignature master;
+  static CommandSignature language;
   extract_signature(diag, lang, master, template_text);
   extract_signature(diag, lang, language, language_text);
 
@@ -62,7 +70,7 @@ bool check_against_template(Diagnostics& diag, const LanguageProperties& lang,
   for (int32_t position = 0; position < MAX_ARGUMENT_POSITIONS; ++position) {
     const CommandDef* expected = master.by_argument[position];
     const CommandDef* found = language.by_argument[position];
-    if (comparable_command(expected) != comparable_command(found)) {
+    if (expected != found && comparable_command(expected) != comparable_command(found)) {
       diag.report_warning("%s: Param idx #%d '%s' doesn't match with template command '%s'", name,
                           position, shown_name(found), shown_name(expected));
       agree = false;
