@@ -115,11 +115,9 @@ constexpr uint32_t span_hash(const char* start, size_t length) {
          static_cast<unsigned char>(start[length - 1]) * 3;
 }
 
-constexpr size_t KEY_SIZE = 16;  // longer than every name, so a key always ends in zeros
-
 struct CommandIndex {
   uint8_t row_plus_one[INDEX_SIZE] = {};
-  char key[COMMAND_COUNT][KEY_SIZE] = {};  // each name padded with zeros, compared as a whole
+  uint8_t name_length[COMMAND_COUNT] = {};
   size_t longest = 0;
 };
 
@@ -127,7 +125,7 @@ constexpr CommandIndex build_index() {
   CommandIndex index;
   for (size_t row = 0; row < COMMAND_COUNT; ++row) {
     size_t length = std::char_traits<char>::length(command_table[row].name);
-    for (size_t i = 0; i < length; ++i) index.key[row][i] = command_table[row].name[i];
+    index.name_length[row] = static_cast<uint8_t>(length);
     if (length > index.longest) index.longest = length;
     uint32_t i = span_hash(command_table[row].name, length) % INDEX_SIZE;
     while (index.row_plus_one[i] != 0) i = (i + 1) % INDEX_SIZE;
@@ -145,12 +143,14 @@ static_assert(rows_complete_and_unique(), "every one of the 78 rows needs its ow
 
 const CommandDef* lookup_command(const char* start, size_t length) {
   if (length > command_index.longest) return nullptr;
-  char key[KEY_SIZE] = {};
-  for (size_t i = 0; i < length; ++i) key[i] = start[i];
   for (uint32_t i = span_hash(start, length) % INDEX_SIZE;; i = (i + 1) % INDEX_SIZE) {
     size_t row = command_index.row_plus_one[i];
     if (row-- == 0) return nullptr;
-    if (std::memcmp(command_index.key[row], key, KEY_SIZE) == 0) return &command_table[row];
+    if (command_index.name_length[row] != length) continue;
+    const char* name = command_table[row].name;
+    size_t same = 0;
+    while (same < length && name[same] == start[same]) ++same;
+    if (same == length) return &command_table[row];
   }
 }
 
