@@ -32,8 +32,11 @@ bool parse_argument_number(char*& cursor, int32_t& position) {
   char* end;
   long number = std::strtol(p, &end, 0);
   if (end == p) return false;
-  long long moved = relative || number < 0 ? static_cast<long long>(position) + number : number;
-  // Saturate rather than wrap, so a huge number can never land on a valid position.
+  // Saturate rather than wrap, so a huge number can never land on a valid position. Numbers
+  // are first held to a range where adding a position cannot overflow.
+  constexpr long long LIMIT = 1LL << 40;
+  long long bounded = number < -LIMIT ? -LIMIT : number > LIMIT ? LIMIT : number;
+  long long moved = relative || number < 0 ? position + bounded : bounded;
   position = static_cast<int32_t>(moved < INT_MIN ? INT_MIN : moved > INT_MAX ? INT_MAX : moved);
   cursor = end;
   return true;
