@@ -215,9 +215,15 @@ TEST(ParseArgumentNumber, AbsoluteRelativeAndNone) {
     int32_t position;  // from 5 on entry
     const char* rest;
   } cases[] = {
-      {"3 a", true, 3, " a"},   {"+1 a", true, 6, " a"},   {"-1 a", true, 4, " a"},
-      {"+0", true, 5, ""},      {" \t0x10", true, 16, ""}, {"1st", true, 1, "st"},
-      {"a b", false, 5, "a b"}, {"+a", false, 5, "+a"},    {"  ", false, 5, "  "},
+      {"3 a", true, 3, " a"},
+      {"+1 a", true, 6, " a"},
+      {"-1 a", true, 4, " a"},
+      {"+0", true, 5, ""},
+      {" \t0x10", true, 16, ""},
+      {"1st", true, 1, "st"},
+      {"a b", false, 5, "a b"},
+      {"+a", false, 5, "+a"},
+      {"  ", false, 5, "  "},
       // Numbers beyond any position saturate instead of overflowing.
       {"+9223372036854775807", true, INT32_MAX, ""},
       {"-9223372036854775808", true, INT32_MIN, ""},

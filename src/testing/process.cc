@@ -47,6 +47,37 @@ std::string TempDir::read(const std::string& relative) const {
 
 bool TempDir::exists(const std::string& relative) const { return fs::exists(path_ / relative); }
 
+ReadOnlyDirectory::ReadOnlyDirectory(const fs::path& directory) : directory_(directory) {
+  if (geteuid() != 0) {
+    fs::permissions(directory_,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+  } else {
+    std::string quoted = "'" + directory_.string() + "'";
+    mounted_ = std::system(("mount --bind " + quoted + " " + quoted + " 2>/dev/null").c_str()) == 0;
+    if (mounted_) {
+      std::system(("mount -o remount,bind,ro " + quoted + " 2>/dev/null").c_str());
+    }
+  }
+  // Whatever was tried, it counts only if writing there really fails now.
+  std::string probe = (directory_ / ".probe").string();
+  int fd = open(probe.c_str(), O_WRONLY | O_CREAT, 0600);
+  active_ = fd < 0;
+  if (fd >= 0) {
+    close(fd);
+    unlink(probe.c_str());
+  }
+}
+
+ReadOnlyDirectory::~ReadOnlyDirectory() {
+  if (mounted_) {
+    std::system(("umount '" + directory_.string() + "' 2>/dev/null").c_str());
+  } else {
+    std::error_code ignored;
+    fs::permissions(directory_, fs::perms::owner_write, fs::perm_options::add, ignored);
+  }
+}
+
 Workspace::Workspace() {
   fs::create_directories(path() / "lang");
   fs::create_directories(path() / "table");

@@ -34,6 +34,23 @@ struct ProcessResult {
 ProcessResult run_lexicomp(const std::filesystem::path& working_directory,
                            const std::vector<std::string>& args);
 
+// Makes a directory read-only for as long as it lives: by its permission bits, or, for root,
+// whom permission bits do not stop, by a read-only bind mount. `active` is false when neither
+// could be done here.
+class ReadOnlyDirectory {
+ public:
+  explicit ReadOnlyDirectory(const std::filesystem::path& directory);
+  ~ReadOnlyDirectory();
+  ReadOnlyDirectory(const ReadOnlyDirectory&) = delete;
+  ReadOnlyDirectory& operator=(const ReadOnlyDirectory&) = delete;
+  bool active() const { return active_; }
+
+ private:
+  std::filesystem::path directory_;
+  bool mounted_ = false;
+  bool active_ = false;
+};
+
 // A temporary working directory with empty lang/ and table/, the layout the tool expects.
 struct Workspace : TempDir {
   Workspace();

@@ -157,5 +157,35 @@ TEST(MasterRun, WriteAndRenameFailuresAreFatalAndLoseNothing) {
   }
 }
 
+// A directory that cannot be written: the pack cannot be begun, and the header cannot be put in
+// place; the old header is not deleted first, so it survives.
+TEST(MasterRun, ReadOnlyDirectoriesKeepTheOldOutputs) {
+  const struct {
+    const char* directory;
+    const char* err;
+    bool pack_replaced;  // the pack comes first, so a read-only table/ stops only the header
+    bool header_temporary_stays;
+  } cases[] = {
+      {"lang", "lang/english.txt:1: FATAL: can't open lang/english.lng\n", false, false},
+      {"table", "lang/english.txt:1: FATAL: rename() failed\n", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.directory);
+    Workspace ws;
+    ws.write("lang/english.txt", "STR_A:a\n");
+    ws.write(PACK, OLD_PACK);
+    ws.write(HEADER, OLD_HEADER);
+    testing_support::ReadOnlyDirectory read_only(ws.path() / c.directory);
+    if (!read_only.active()) GTEST_SKIP() << "no way to make a directory read-only here";
+    ProcessResult r = ws.run();
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ(c.err, r.err);
+    EXPECT_EQ(c.pack_replaced, ws.read(PACK) != OLD_PACK);
+    EXPECT_EQ(OLD_HEADER, ws.read(HEADER));
+    EXPECT_EQ(c.header_temporary_stays, ws.exists("tmp.xxx"));
+    EXPECT_FALSE(ws.exists("lang/english.lng.tmp"));
+  }
+}
+
 }  // namespace
 }  // namespace lexicomp
