@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <utility>
 
 #include "markup/signature.h"
 #include "output/codes.h"
@@ -105,6 +106,12 @@ std::string language_pack_bytes(Run& run, UntranslatedMode mode) {
   for (uint32_t g = 0; g < GROUP_COUNT; ++g) extents[g] = group_extent(run.table, g);
 
   ByteSink out;
+  // Encoded texts are about as long as the files they came from, and pages reserved but never
+  // written take no memory, so this spares the pack the copies of a doubling buffer.
+  size_t estimate = PACK_HEADER_SIZE + 1;
+  for (uint32_t extent : extents) estimate += extent;
+  for (const std::string& buffer : run.table.text_buffers) estimate += buffer.size();
+  out.bytes.reserve(estimate);
   put_pack_header(out, run, extents);
   EncoderState& enc = run.enc;
   for (uint32_t g = 0; g < GROUP_COUNT; ++g) {
@@ -118,7 +125,7 @@ std::string language_pack_bytes(Run& run, UntranslatedMode mode) {
     }
   }
   out.put_u8(0);
-  return out.bytes;
+  return std::move(out.bytes);
 }
 
 void write_language_pack(Run& run, const std::string& path, UntranslatedMode mode) {
