@@ -414,5 +414,19 @@ TEST(TranslationRun, WriteAndRenameFailuresLeaveTheOldPack) {
   }
 }
 
+TEST(TranslationRun, ReadOnlyDirectoryKeepsTheOldPack) {
+  Workspace ws;
+  ws.write(MASTER, "STR_A:a\n");
+  ws.write(GERMAN, "STR_A:b\n");
+  ws.write(GERMAN_PACK, "old pack");
+  testing_support::ReadOnlyDirectory read_only(ws.path() / "lang");
+  if (!read_only.active()) GTEST_SKIP() << "no way to make a directory read-only here";
+  ProcessResult r = ws.run({GERMAN});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ("lang/german.txt:1: FATAL: can't open lang/german.lng\n", r.err);
+  EXPECT_EQ("old pack", ws.read(GERMAN_PACK));
+  EXPECT_FALSE(ws.exists("lang/german.lng.tmp"));
+}
+
 }  // namespace
 }  // namespace lexicomp
