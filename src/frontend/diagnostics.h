@@ -30,4 +30,25 @@ struct Diagnostics {
       __attribute__((format(printf, 3, 0)));
 };
 
+// Points the messages of a passage at another file and line, and back when it ends.
+class ScopedLocation {
+ public:
+  ScopedLocation(Diagnostics& diag, const std::string& file, int32_t line)
+      : diag_(diag), file_(diag.current_file), line_(diag.current_line) {
+    diag.current_file = file;
+    diag.current_line = line;
+  }
+  ~ScopedLocation() {
+    diag_.current_file = file_;
+    diag_.current_line = line_;
+  }
+  ScopedLocation(const ScopedLocation&) = delete;
+  ScopedLocation& operator=(const ScopedLocation&) = delete;
+
+ private:
+  Diagnostics& diag_;
+  std::string file_;
+  int32_t line_;
+};
+
 }  // namespace lexicomp

@@ -1,6 +1,5 @@
 #include "markup/command_table.h"
 
-#include <cstring>
 #include <string>
 #include <string_view>
 

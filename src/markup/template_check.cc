@@ -1,7 +1,5 @@
 #include "markup/template_check.h"
 
-#include <cstring>
-
 #include "markup/signature.h"
 
 namespace lexicomp {

@@ -3,7 +3,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "output/codes.h"
 #include "output/encoder.h"
@@ -67,16 +66,12 @@ void emit_plural_choice(Run& run, char* param, int32_t /*value*/) {
                             enc.current_string, expected, count);
     }
     // About the string as a whole, whichever of its master texts is being encoded.
-    Diagnostics& diag = run.diag;
-    std::string file = diag.current_file;
-    int32_t line = diag.current_line;
-    diag.current_file = run.master_file;
-    diag.current_line = enc.current_string_line;
-    diag.report_warning(
-        "'%s' is untranslated. Tweaking english string to allow compilation for plural forms",
-        enc.current_string);
-    diag.current_file = file;
-    diag.current_line = line;
+    {
+      ScopedLocation at_string(run.diag, run.master_file, enc.current_string_line);
+      run.diag.report_warning(
+          "'%s' is untranslated. Tweaking english string to allow compilation for plural forms",
+          enc.current_string);
+    }
     // Keep the first words, or repeat the last one.
     for (; count < expected; ++count) words[count] = words[count - 1];
     count = expected;

@@ -40,9 +40,8 @@ uint32_t mix_text(uint32_t h, const char* text) {
 
 void compute_version(Run& run) {
   Diagnostics& diag = run.diag;
-  const std::string saved_file = diag.current_file;
-  const int32_t saved_line = diag.current_line;
-  diag.current_file = run.master_file;
+  // Lines are set per text below; afterwards messages point where the reader left them.
+  ScopedLocation in_master(diag, run.master_file, diag.current_line);
 
   uint32_t h = 0;
   for_each_string(run.table, [&](uint32_t id, const StringEntry& entry) {
@@ -64,8 +63,6 @@ void compute_version(Run& run) {
     }
   });
   run.version_hash = h;
-  diag.current_file = saved_file;
-  diag.current_line = saved_line;
 }
 
 }  // namespace lexicomp
