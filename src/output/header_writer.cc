@@ -1,5 +1,9 @@
 #include "output/header_writer.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -54,44 +58,74 @@ std::string header_text(const StringTable& table, uint32_t version_hash) {
   return out;
 }
 
-bool same_file_contents(Diagnostics& diag, const std::string& new_path,
-                        const std::string& existing_path) {
-  std::FILE* existing = std::fopen(existing_path.c_str(), "rb");
+bool file_holds(const std::string& path, const std::string& bytes) {
+  std::FILE* existing = std::fopen(path.c_str(), "rb");
   if (existing == nullptr) return false;
-  std::FILE* fresh = std::fopen(new_path.c_str(), "rb");
-  if (fresh == nullptr) {
-    std::fclose(existing);
-    diag.report_fatal("can't open %s", new_path.c_str());
-  }
-  char fresh_chunk[4096];
-  char existing_chunk[4096];
-  bool same;
-  for (;;) {
-    size_t count = std::fread(fresh_chunk, 1, sizeof fresh_chunk, fresh);
-    size_t existing_count = std::fread(existing_chunk, 1, sizeof existing_chunk, existing);
-    if (count != existing_count || std::memcmp(fresh_chunk, existing_chunk, count) != 0) {
+  char chunk[4096];
+  size_t at = 0;
+  bool same = true;
+  while (size_t count = std::fread(chunk, 1, sizeof chunk, existing)) {
+    if (count > bytes.size() - at || std::memcmp(chunk, bytes.data() + at, count) != 0) {
       same = false;
       break;
     }
-    if (count == 0) {
-      // A read error counts as a difference, so the header is rewritten rather than trusted.
-      same = !std::ferror(fresh) && !std::ferror(existing);
-      break;
-    }
+    at += count;
   }
-  std::fclose(fresh);
+  same = same && at == bytes.size() && !std::ferror(existing);
   std::fclose(existing);
   return same;
 }
 
+namespace {
+
+// Whether `path` is still the file `fd` was opened on, not one a parallel run put there since.
+bool same_file(const char* path, const struct stat& ours) {
+  struct stat now;
+  return ::lstat(path, &now) == 0 && now.st_dev == ours.st_dev && now.st_ino == ours.st_ino;
+}
+
+}  // namespace
+
+// The bytes travel in a file of a unique name that is also linked as tmp.xxx: two runs at once
+// may take the name from each other, but each renames only its own complete file.
 void write_header(Run& run, const std::string& path) {
-  write_whole_file(run.diag, HEADER_TEMPORARY, header_text(run.table, run.version_hash));
-  if (same_file_contents(run.diag, HEADER_TEMPORARY, path)) {
-    std::remove(HEADER_TEMPORARY);
+  Diagnostics& diag = run.diag;
+  const std::string text = header_text(run.table, run.version_hash);
+  // The name is fixed, so whatever a previous run or anybody else left there goes first.
+  if (std::remove(HEADER_TEMPORARY) != 0 && errno != ENOENT) {
+    diag.report_fatal("can't open %s", HEADER_TEMPORARY);
+  }
+  std::string own;
+  int fd = create_temporary(HEADER_TEMPORARY, own);
+  if (fd < 0) diag.report_fatal("can't open %s", HEADER_TEMPORARY);
+  struct stat ours = {};
+  bool identified = ::fstat(fd, &ours) == 0;
+  if (!write_and_close(fd, text) || !identified) {
+    ::unlink(own.c_str());
+    diag.report_fatal("can't write %s", HEADER_TEMPORARY);
+  }
+  // link() creates the name exclusively and never follows what stands there.
+  if (::link(own.c_str(), HEADER_TEMPORARY) != 0) {
+    ::unlink(own.c_str());
+    // Taken between the removal and now: another run is writing its header.
+    if (errno == EEXIST) diag.report_fatal("can't write %s", HEADER_TEMPORARY);
+    diag.report_fatal("can't open %s", HEADER_TEMPORARY);
+  }
+  auto drop_tmp_name = [&] {
+    if (same_file(HEADER_TEMPORARY, ours)) ::unlink(HEADER_TEMPORARY);
+  };
+  if (file_holds(path, text)) {
+    ::unlink(own.c_str());
+    drop_tmp_name();
     return;
   }
-  // Renamed straight over the old header: if that fails, the old one is still there.
-  if (std::rename(HEADER_TEMPORARY, path.c_str()) != 0) run.diag.report_fatal("rename() failed");
+  // Renamed straight over the old header: if that fails, the old one is still there, and the
+  // new one stays in tmp.xxx.
+  if (std::rename(own.c_str(), path.c_str()) != 0) {
+    ::unlink(own.c_str());
+    diag.report_fatal("rename() failed");
+  }
+  drop_tmp_name();
 }
 
 }  // namespace lexicomp

@@ -12,12 +12,13 @@ inline constexpr const char* HEADER_TEMPORARY = "tmp.xxx";
 // bare after their predecessor id and with "= 0x.." after a gap, then the pack block.
 std::string header_text(const StringTable& table, uint32_t version_hash);
 
-// True when both files exist and hold the same bytes. Fatal when `new_path` cannot be read.
-bool same_file_contents(Diagnostics& diag, const std::string& new_path,
-                        const std::string& existing_path);
+// True when the file at `path` exists and holds exactly `bytes`; a read error counts as a
+// difference, so the header is rewritten rather than trusted.
+bool file_holds(const std::string& path, const std::string& bytes);
 
 // Write the header through "tmp.xxx" and put it in place only when its bytes changed, so an
-// unchanged header keeps its time stamp. Every failure is fatal.
+// unchanged header keeps its time stamp. Whatever stands at "tmp.xxx" is removed first (a link
+// itself, never its target) and the file is created exclusively. Every failure is fatal.
 void write_header(Run& run, const std::string& path);
 
 }  // namespace lexicomp

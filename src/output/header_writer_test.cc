@@ -52,26 +52,24 @@ TEST(HeaderText, EmptyGroupZeroBlockIsAlwaysWritten) {
             header_text(t.table, 0));
 }
 
-TEST(SameFileContents, ComparesEveryByteAcrossChunks) {
+TEST(FileHolds, ComparesEveryByteAcrossChunks) {
   testing_support::TempDir dir;
   std::string big(10000, 'a');
   std::string changed = big;
   changed[9000] = 'b';
-  dir.write("new", big);
   dir.write("same", big);
   dir.write("changed", changed);
   dir.write("shorter", big.substr(0, 8192));
+  dir.write("longer", big + "a");
   dir.write("crlf", "a\r\n");
-  dir.write("lf", "a\n");
   auto at = [&](const char* name) { return (dir.path() / name).string(); };
-  TestRun t;
-  EXPECT_TRUE(same_file_contents(t.diag, at("new"), at("same")));
-  EXPECT_FALSE(same_file_contents(t.diag, at("new"), at("changed")));
-  EXPECT_FALSE(same_file_contents(t.diag, at("new"), at("shorter")));
-  EXPECT_FALSE(same_file_contents(t.diag, at("lf"), at("crlf")));
-  EXPECT_FALSE(same_file_contents(t.diag, at("new"), at("missing")));
-  EXPECT_THROW(same_file_contents(t.diag, at("missing"), at("same")), FatalError);
-  EXPECT_EQ("(unknown file):0: FATAL: can't open " + at("missing") + "\n", t.messages);
+  EXPECT_TRUE(file_holds(at("same"), big));
+  EXPECT_FALSE(file_holds(at("changed"), big));
+  EXPECT_FALSE(file_holds(at("shorter"), big));
+  EXPECT_FALSE(file_holds(at("longer"), big));
+  EXPECT_FALSE(file_holds(at("crlf"), "a\n"));
+  EXPECT_FALSE(file_holds(at("missing"), big));
+  EXPECT_FALSE(file_holds(at("missing"), ""));
 }
 
 }  // namespace

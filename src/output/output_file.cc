@@ -1,36 +1,70 @@
 #include "output/output_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 
 namespace lexicomp {
 namespace {
 
-// False when the file could not be created; reports "can't write" itself otherwise.
-bool try_write(Diagnostics& diag, const std::string& path, const std::string& bytes,
-               const std::string& shown) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  // A full disk often shows only when the buffer is flushed at close.
-  bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    std::remove(path.c_str());
-    diag.report_fatal("can't write %s", shown.c_str());
+// Distinguishes the temporary files of one process, threads included; the pid distinguishes
+// processes, so two runs that write the same pack never share a temporary file.
+std::atomic<unsigned> temporary_serial{0};
+
+// A fresh name is tried when one is taken: a stale leftover or a planted file only costs a try.
+constexpr int TEMPORARY_ATTEMPTS = 100;
+
+bool write_all(int fd, const std::string& bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t written = ::write(fd, p, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    p += written;
+    left -= static_cast<size_t>(written);
   }
   return true;
 }
 
 }  // namespace
 
-void write_whole_file(Diagnostics& diag, const std::string& path, const std::string& bytes) {
-  if (!try_write(diag, path, bytes, path)) diag.report_fatal("can't open %s", path.c_str());
+bool write_and_close(int fd, const std::string& bytes) {
+  bool written = write_all(fd, bytes);
+  // A full disk can show only at close on some file systems.
+  bool closed = ::close(fd) == 0;
+  return written && closed;
+}
+
+int create_exclusive(const std::string& path) {
+  // O_EXCL already refuses a link at the name; O_NOFOLLOW says so for readers of this line.
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+int create_temporary(const std::string& path, std::string& name) {
+  int fd = -1;
+  for (int attempt = 0; attempt < TEMPORARY_ATTEMPTS && fd < 0; ++attempt) {
+    name = path + ".tmp." + std::to_string(::getpid()) + "." +
+           std::to_string(temporary_serial.fetch_add(1));
+    fd = create_exclusive(name);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  return fd;
 }
 
 void replace_file(Diagnostics& diag, const std::string& path, const std::string& bytes) {
-  std::string temporary = path + ".tmp";
-  if (!try_write(diag, temporary, bytes, path)) diag.report_fatal("can't open %s", path.c_str());
+  std::string temporary;
+  int fd = create_temporary(path, temporary);
+  if (fd < 0) diag.report_fatal("can't open %s", path.c_str());
+  if (!write_and_close(fd, bytes)) {
+    ::unlink(temporary.c_str());
+    diag.report_fatal("can't write %s", path.c_str());
+  }
   if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
+    ::unlink(temporary.c_str());
     diag.report_fatal("rename() failed");
   }
 }

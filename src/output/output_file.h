@@ -6,13 +6,22 @@
 
 namespace lexicomp {
 
-// Write `bytes` to `path`, creating or truncating it. Fatal "can't open %s" or
-// "can't write %s" (with `path`); a file that could not be written whole is removed.
-void write_whole_file(Diagnostics& diag, const std::string& path, const std::string& bytes);
+// Create `path` for writing, exclusively and without following a link: nothing that stands at
+// the name is ever written through. Returns the descriptor, or -1 with errno set.
+int create_exclusive(const std::string& path);
+
+// A new file of a unique name beside `path` ("<path>.tmp.<pid>.<serial>"), created as
+// create_exclusive does. Returns the descriptor and sets `name`, or -1 with errno set.
+int create_temporary(const std::string& path, std::string& name);
+
+// Write `bytes` to the open descriptor and close it; false when either failed.
+bool write_and_close(int fd, const std::string& bytes);
 
 // Replace `path` with `bytes` so that readers see the old file or the new one, never a part:
-// the bytes go to a temporary file beside it, which is renamed over it when complete. On any
-// failure the old file stays as it was and the temporary file is removed.
+// the bytes go to a temporary file of a unique name beside it, which is renamed over it when
+// complete (a link at `path` is replaced, never its target). On any failure the old file stays
+// as it was and the temporary file is removed. Fatal "can't open %s", "can't write %s" (with
+// `path`) or "rename() failed".
 void replace_file(Diagnostics& diag, const std::string& path, const std::string& bytes);
 
 }  // namespace lexicomp

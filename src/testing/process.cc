@@ -1,11 +1,14 @@
 #include "testing/process.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -83,11 +86,31 @@ Workspace::Workspace() {
   fs::create_directories(path() / "table");
 }
 
-ProcessResult run_lexicomp(const fs::path& working_directory,
-                           const std::vector<std::string>& args) {
-  TempDir capture;
-  std::string out_path = (capture.path() / "out").string();
-  std::string err_path = (capture.path() / "err").string();
+std::vector<std::string> temporary_files(const fs::path& directory) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+    std::string name = entry.path().filename().string();
+    if (name.find(".tmp") != std::string::npos || name == "tmp.xxx") {
+      found.push_back(fs::relative(entry.path(), directory).string());
+    }
+  }
+  return found;
+}
+
+namespace {
+
+// A started lexicomp whose streams go to files in `capture`.
+struct Started {
+  pid_t pid = -1;
+  std::unique_ptr<TempDir> capture;
+};
+
+Started start_lexicomp(const fs::path& working_directory, const std::vector<std::string>& args,
+                       long file_size_limit) {
+  Started started;
+  started.capture = std::make_unique<TempDir>();
+  std::string out_path = (started.capture->path() / "out").string();
+  std::string err_path = (started.capture->path() / "err").string();
 
   std::vector<std::string> argv_storage{LEXICOMP_BINARY};
   argv_storage.insert(argv_storage.end(), args.begin(), args.end());
@@ -95,9 +118,9 @@ ProcessResult run_lexicomp(const fs::path& working_directory,
   for (std::string& arg : argv_storage) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
-  pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
+  started.pid = fork();
+  if (started.pid < 0) throw std::runtime_error("fork failed");
+  if (started.pid == 0) {
     int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int in = open("/dev/null", O_RDONLY);
@@ -105,17 +128,44 @@ ProcessResult run_lexicomp(const fs::path& working_directory,
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    if (file_size_limit > 0) {
+      // An ignored SIGXFSZ makes the write fail with EFBIG instead of killing the process.
+      signal(SIGXFSZ, SIG_IGN);
+      struct rlimit limit = {static_cast<rlim_t>(file_size_limit),
+                             static_cast<rlim_t>(file_size_limit)};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }
-  int wait_status = 0;
-  waitpid(pid, &wait_status, 0);
+  return started;
+}
 
+ProcessResult finish(Started& started) {
+  int wait_status = 0;
+  waitpid(started.pid, &wait_status, 0);
   ProcessResult result;
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  result.out = capture.read("out");
-  result.err = capture.read("err");
+  result.out = started.capture->read("out");
+  result.err = started.capture->read("err");
   return result;
+}
+
+}  // namespace
+
+ProcessResult run_lexicomp(const fs::path& working_directory, const std::vector<std::string>& args,
+                           long file_size_limit) {
+  Started started = start_lexicomp(working_directory, args, file_size_limit);
+  return finish(started);
+}
+
+std::vector<ProcessResult> run_lexicomp_together(
+    const fs::path& working_directory, const std::vector<std::vector<std::string>>& runs) {
+  std::vector<Started> started;
+  for (const auto& args : runs) started.push_back(start_lexicomp(working_directory, args, 0));
+  std::vector<ProcessResult> results;
+  for (Started& one : started) results.push_back(finish(one));
+  return results;
 }
 
 }  // namespace lexicomp::testing_support

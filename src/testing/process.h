@@ -30,9 +30,19 @@ struct ProcessResult {
   std::string err;
 };
 
-// Run the built lexicomp with `args` in `working_directory`, capturing both streams.
+// Run the built lexicomp with `args` in `working_directory`, capturing both streams. A
+// `file_size_limit` above 0 makes every write past that many bytes of a file fail, as on a
+// full device (the captured streams are files too, so leave room for them).
 ProcessResult run_lexicomp(const std::filesystem::path& working_directory,
-                           const std::vector<std::string>& args);
+                           const std::vector<std::string>& args, long file_size_limit = 0);
+
+// Start one lexicomp per argument list in `working_directory` at once, then wait for all.
+std::vector<ProcessResult> run_lexicomp_together(const std::filesystem::path& working_directory,
+                                                 const std::vector<std::vector<std::string>>& runs);
+
+// The names under `directory` (recursively, relative to it) that look like a temporary file of
+// an output: what a failed or finished run must not leave behind.
+std::vector<std::string> temporary_files(const std::filesystem::path& directory);
 
 // Makes a directory read-only for as long as it lives: by its permission bits, or, for root,
 // whom permission bits do not stop, by a read-only bind mount. `active` is false when neither
@@ -54,8 +64,8 @@ class ReadOnlyDirectory {
 // A temporary working directory with empty lang/ and table/, the layout the tool expects.
 struct Workspace : TempDir {
   Workspace();
-  ProcessResult run(const std::vector<std::string>& args = {}) const {
-    return run_lexicomp(path(), args);
+  ProcessResult run(const std::vector<std::string>& args = {}, long file_size_limit = 0) const {
+    return run_lexicomp(path(), args, file_size_limit);
   }
 };
 

@@ -18,6 +18,7 @@ const char* const PACK = "lang/english.lng";
 const char* const HEADER = "table/strings.h";
 const char* const OLD_PACK = "old pack bytes";
 const char* const OLD_HEADER = "old header bytes";
+const std::vector<std::string> NO_FILES;
 
 TEST(MasterRun, WritesPackAndHeader) {
   Workspace ws;
@@ -38,7 +39,7 @@ TEST(MasterRun, WritesPackAndHeader) {
   EXPECT_EQ("01 61 01 62 00 01 63 00", hex(pack.substr(156, 8)));
   EXPECT_EQ("01 64 01 65 00", hex(pack.substr(pack.size() - 5)));
   EXPECT_FALSE(ws.exists("tmp.xxx"));
-  EXPECT_FALSE(ws.exists("lang/english.lng.tmp"));
+  EXPECT_EQ(NO_FILES, testing_support::temporary_files(ws.path() / "lang"));
 }
 
 TEST(MasterRun, UnchangedHeaderIsNotRewrittenAndAChangedOneIs) {
@@ -96,54 +97,51 @@ TEST(MasterRun, OldOutputsSurviveFailures) {
     EXPECT_EQ(c.err, r.err);
     EXPECT_EQ(OLD_PACK, ws.read(PACK));
     EXPECT_EQ(OLD_HEADER, ws.read(HEADER));
-    EXPECT_FALSE(ws.exists("lang/english.lng.tmp"));
+    EXPECT_EQ(NO_FILES, testing_support::temporary_files(ws.path() / "lang"));
     EXPECT_FALSE(ws.exists("tmp.xxx"));
   }
 }
 
 TEST(MasterRun, WriteAndRenameFailuresAreFatalAndLoseNothing) {
+  // The name makes the header (about 380 bytes) longer than the pack (159 bytes), so a limit
+  // between the two lets the pack through and stops the header.
+  const std::string master = "STR_" + std::string(200, 'A') + ":a\n";
   const struct {
     const char* what;
     void (*prepare)(const Workspace&);
+    long file_size_limit;
     const char* err;
     bool pack_replaced;
     bool tmp_header_stays;
   } cases[] = {
-      {"pack temporary on a full device",
-       [](const Workspace& ws) {
-         fs::create_symlink("/dev/full", ws.path() / "lang/english.lng.tmp");
-       },
+      {"pack temporary on a full device", [](const Workspace&) {}, 100,
        "lang/english.txt:1: FATAL: can't write lang/english.lng\n", false, false},
-      {"header temporary on a full device",
-       [](const Workspace& ws) { fs::create_symlink("/dev/full", ws.path() / "tmp.xxx"); },
+      {"header temporary on a full device", [](const Workspace&) {}, 250,
        "lang/english.txt:1: FATAL: can't write tmp.xxx\n", true, false},
-      {"pack temporary cannot be created",
-       [](const Workspace& ws) { fs::create_directories(ws.path() / "lang/english.lng.tmp/x"); },
-       "lang/english.txt:1: FATAL: can't open lang/english.lng\n", false, false},
       {"header temporary cannot be created",
-       [](const Workspace& ws) { fs::create_directories(ws.path() / "tmp.xxx/x"); },
+       [](const Workspace& ws) { fs::create_directories(ws.path() / "tmp.xxx/x"); }, 0,
        "lang/english.txt:1: FATAL: can't open tmp.xxx\n", true, false},
       {"the header's place is a directory",
        [](const Workspace& ws) {
          fs::remove(ws.path() / HEADER);
          fs::create_directories(ws.path() / HEADER / "x");
        },
-       "lang/english.txt:1: FATAL: rename() failed\n", true, true},
+       0, "lang/english.txt:1: FATAL: rename() failed\n", true, true},
       {"the pack's place is a directory",
        [](const Workspace& ws) {
          fs::remove(ws.path() / PACK);
          fs::create_directories(ws.path() / PACK / "x");
        },
-       "lang/english.txt:1: FATAL: rename() failed\n", false, false},
+       0, "lang/english.txt:1: FATAL: rename() failed\n", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Workspace ws;
-    ws.write("lang/english.txt", "STR_A:a\n");
+    ws.write("lang/english.txt", master);
     ws.write(PACK, OLD_PACK);
     ws.write(HEADER, OLD_HEADER);
     c.prepare(ws);
-    ProcessResult r = ws.run();
+    ProcessResult r = ws.run({}, c.file_size_limit);
     EXPECT_EQ(1, r.status);
     EXPECT_EQ(c.err, r.err);
     if (fs::is_regular_file(ws.path() / PACK)) {
@@ -152,7 +150,7 @@ TEST(MasterRun, WriteAndRenameFailuresAreFatalAndLoseNothing) {
     if (fs::is_regular_file(ws.path() / HEADER)) {
       EXPECT_EQ(OLD_HEADER, ws.read(HEADER));
     }
-    EXPECT_FALSE(fs::is_symlink(ws.path() / "lang/english.lng.tmp"));
+    EXPECT_EQ(NO_FILES, testing_support::temporary_files(ws.path() / "lang"));
     EXPECT_EQ(c.tmp_header_stays, fs::is_regular_file(ws.path() / "tmp.xxx"));
   }
 }
@@ -183,7 +181,7 @@ TEST(MasterRun, ReadOnlyDirectoriesKeepTheOldOutputs) {
     EXPECT_EQ(c.pack_replaced, ws.read(PACK) != OLD_PACK);
     EXPECT_EQ(OLD_HEADER, ws.read(HEADER));
     EXPECT_EQ(c.header_temporary_stays, ws.exists("tmp.xxx"));
-    EXPECT_FALSE(ws.exists("lang/english.lng.tmp"));
+    EXPECT_EQ(NO_FILES, testing_support::temporary_files(ws.path() / "lang"));
   }
 }
 

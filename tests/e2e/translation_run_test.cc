@@ -21,6 +21,7 @@ constexpr size_t HEADER_SIZE = 156;
 const char* const MASTER = "lang/english.txt";
 const char* const GERMAN = "lang/german.txt";
 const char* const GERMAN_PACK = "lang/german.lng";
+const std::vector<std::string> NO_FILES;
 
 struct Outcome {
   ProcessResult result;
@@ -43,7 +44,7 @@ Outcome translate(const std::string& master, const std::string& translation,
     out.pack = ws.read(GERMAN_PACK);
     out.records = pack_records(out.pack);
   }
-  EXPECT_FALSE(ws.exists("lang/german.lng.tmp"));
+  EXPECT_EQ(NO_FILES, testing_support::temporary_files(ws.path() / "lang"));
   EXPECT_FALSE(ws.exists("table/strings.h"));  // a translation run writes no header
   EXPECT_FALSE(ws.exists("lang/english.lng"));
   return out;
@@ -198,7 +199,7 @@ TEST(TranslationRun, TranslatedPluralListsAreStrictAndTheOldPackSurvives) {
     EXPECT_EQ(1, r.status);
     EXPECT_EQ(c.err, r.err);
     EXPECT_EQ(old_pack, ws.read(GERMAN_PACK));
-    EXPECT_FALSE(ws.exists("lang/german.lng.tmp"));
+    EXPECT_EQ(NO_FILES, testing_support::temporary_files(ws.path() / "lang"));
   }
 }
 
@@ -290,7 +291,7 @@ TEST(TranslationRun, ErrorsInEitherFileStopTheRunAfterBothAreRead) {
     EXPECT_EQ(1, r.status);
     EXPECT_EQ(c.err, r.err);
     EXPECT_EQ("old pack", ws.read(GERMAN_PACK));
-    EXPECT_FALSE(ws.exists("lang/german.lng.tmp"));
+    EXPECT_EQ(NO_FILES, testing_support::temporary_files(ws.path() / "lang"));
   }
 }
 
@@ -379,22 +380,17 @@ TEST(TranslationRun, WriteAndRenameFailuresLeaveTheOldPack) {
   const struct {
     const char* what;
     void (*prepare)(const Workspace&);
+    long file_size_limit;
     const char* err;
   } cases[] = {
-      {"temporary file on a full device",
-       [](const Workspace& ws) {
-         fs::create_symlink("/dev/full", ws.path() / "lang/german.lng.tmp");
-       },
+      {"temporary file on a full device", [](const Workspace&) {}, 100,
        "lang/german.txt:1: FATAL: can't write lang/german.lng\n"},
-      {"temporary file cannot be created",
-       [](const Workspace& ws) { fs::create_directories(ws.path() / "lang/german.lng.tmp/x"); },
-       "lang/german.txt:1: FATAL: can't open lang/german.lng\n"},
       {"the pack's place is a directory",
        [](const Workspace& ws) {
          fs::remove(ws.path() / GERMAN_PACK);
          fs::create_directories(ws.path() / GERMAN_PACK / "x");
        },
-       "lang/german.txt:1: FATAL: rename() failed\n"},
+       0, "lang/german.txt:1: FATAL: rename() failed\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -403,14 +399,13 @@ TEST(TranslationRun, WriteAndRenameFailuresLeaveTheOldPack) {
     ws.write(GERMAN, "STR_A:b\n");
     ws.write(GERMAN_PACK, "old pack");
     c.prepare(ws);
-    ProcessResult r = ws.run({GERMAN});
+    ProcessResult r = ws.run({GERMAN}, c.file_size_limit);
     EXPECT_EQ(1, r.status);
     EXPECT_EQ(c.err, r.err);
     if (fs::is_regular_file(ws.path() / GERMAN_PACK)) {
       EXPECT_EQ("old pack", ws.read(GERMAN_PACK));
     }
-    EXPECT_FALSE(fs::is_symlink(ws.path() / "lang/german.lng.tmp"));
-    EXPECT_FALSE(fs::is_regular_file(ws.path() / "lang/german.lng.tmp"));
+    EXPECT_EQ(NO_FILES, testing_support::temporary_files(ws.path() / "lang"));
   }
 }
 
@@ -425,7 +420,7 @@ TEST(TranslationRun, ReadOnlyDirectoryKeepsTheOldPack) {
   EXPECT_EQ(1, r.status);
   EXPECT_EQ("lang/german.txt:1: FATAL: can't open lang/german.lng\n", r.err);
   EXPECT_EQ("old pack", ws.read(GERMAN_PACK));
-  EXPECT_FALSE(ws.exists("lang/german.lng.tmp"));
+  EXPECT_EQ(NO_FILES, testing_support::temporary_files(ws.path() / "lang"));
 }
 
 }  // namespace
