@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/run.h"
+#include "run/run.h"
 #include "output/header_writer.h"
 #include "output/pack_writer.h"
 #include "output/version_hash.h"
@@ -73,7 +73,7 @@ void read_translation(Run& run) {
 
 int64_t used_slots(const Run& run) {
   int64_t count = 0;
-  for (const auto& slot : run.table.slots) count += slot != nullptr;
+  for (const auto& slot : run.master->table.slots) count += slot != nullptr;
   return count;
 }
 
@@ -115,7 +115,7 @@ void BM_VersionHash(benchmark::State& state) {
   if (!usable(state, *run)) return;
   for (auto _ : state) {
     compute_version(*run);
-    benchmark::DoNotOptimize(run->version_hash);
+    benchmark::DoNotOptimize(run->master->version_hash);
   }
   count(state, inputs().master.size(), used_slots(*run));
 }
@@ -141,7 +141,7 @@ void BM_HeaderText(benchmark::State& state) {
   read_master(*run);
   if (!usable(state, *run)) return;
   for (auto _ : state) {
-    std::string header = header_text(run->table, run->version_hash);
+    std::string header = header_text(run->table, run->master->version_hash);
     benchmark::DoNotOptimize(header.data());
   }
   count(state, inputs().master.size(), used_slots(*run));

@@ -16,7 +16,7 @@ void master_run(std::string_view master) {
     compute_version(run);
     if (run.diag.error_count != 0) return;
     std::string pack = language_pack_bytes(run, UNTRANSLATED_NONE);
-    std::string header = header_text(run.table, run.version_hash);
+    std::string header = header_text(run.master->table, run.master->version_hash);
     if (pack.size() < 157 || header.empty()) __builtin_trap();
   } catch (const FatalError&) {
   }

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "frontend/options.h"
-#include "frontend/run.h"
+#include "output/untranslated_mode.h"
+#include "run/run.h"
 
 namespace lexicomp::fuzzing {
 

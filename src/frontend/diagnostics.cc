@@ -7,22 +7,19 @@ namespace lexicomp {
 
 // Messages quote names and texts of any length, so they are formatted whole rather than cut
 // at a fixed buffer size.
-void Diagnostics::emit(const char* level, const char* format, va_list args) {
+void Diagnostics::emit(DiagnosticLevel level, const char* format, va_list args) {
   va_list measure;
   va_copy(measure, args);
   int length = std::vsnprintf(nullptr, 0, format, measure);
   va_end(measure);
   std::string message(length > 0 ? static_cast<size_t>(length) : 0, '\0');
   if (length > 0) std::vsnprintf(message.data(), message.size() + 1, format, args);
+  emit_line(level, message);
+}
 
-  std::string line = current_file;
-  line += ':';
-  line += std::to_string(current_line);
-  line += ": ";
-  line += level;
-  line += ": ";
-  line += message;
-  line += '\n';
+void Diagnostics::emit_line(DiagnosticLevel level, std::string_view message) {
+  std::string line =
+      format_diagnostic(form, path_prefix, current_file, current_line, level, message);
   if (capture != nullptr) {
     *capture += line;
   } else {
@@ -33,14 +30,15 @@ void Diagnostics::emit(const char* level, const char* format, va_list args) {
 void Diagnostics::report_warning(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  emit("Warning", format, args);
+  emit(DiagnosticLevel::WARNING, format, args);
   va_end(args);
+  ++warning_count;
 }
 
 void Diagnostics::report_error(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  emit("Error", format, args);
+  emit(DiagnosticLevel::ERROR, format, args);
   va_end(args);
   ++error_count;
 }
@@ -48,9 +46,13 @@ void Diagnostics::report_error(const char* format, ...) {
 void Diagnostics::report_fatal(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  emit("FATAL", format, args);
+  emit(DiagnosticLevel::FATAL, format, args);
   va_end(args);
   throw FatalError{};
+}
+
+void Diagnostics::print_fatal(const std::string& message) {
+  emit_line(DiagnosticLevel::FATAL, message);
 }
 
 }  // namespace lexicomp

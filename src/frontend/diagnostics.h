@@ -4,19 +4,24 @@
 #include <cstdint>
 #include <string>
 
+#include "frontend/diagnostic_format.h"
+
 namespace lexicomp {
 
 // Thrown by report_fatal after its line is printed; caught only by lexicomp_main. Not an
 // std::exception, so no generic handler can swallow it by accident.
 struct FatalError {};
 
-// Where every message points and how many errors have been seen. Lines go to stderr, or to
-// `capture` when a test sets it.
+// Where every message points and how many warnings and errors have been seen. Lines go to
+// stderr, or to `capture` when a test or a parallel translation sets it.
 struct Diagnostics {
   std::string current_file = "(unknown file)";
   int32_t current_line = 0;
+  int32_t warning_count = 0;
   int32_t error_count = 0;
   std::string* capture = nullptr;
+  DiagnosticFormat form = DiagnosticFormat::TEXT;
+  std::string path_prefix;  // before every file name in the JSON and GITHUB forms
 
   // Print "file:line: Warning: message"; changes nothing else.
   void report_warning(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -24,10 +29,13 @@ struct Diagnostics {
   void report_error(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Print "file:line: FATAL: message" and throw FatalError.
   [[noreturn]] void report_fatal(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Print a fatal line without throwing, for a fatal problem that has already unwound.
+  void print_fatal(const std::string& message);
 
  private:
-  void emit(const char* level, const char* format, va_list args)
+  void emit(DiagnosticLevel level, const char* format, va_list args)
       __attribute__((format(printf, 3, 0)));
+  void emit_line(DiagnosticLevel level, std::string_view message);
 };
 
 // Points the messages of a passage at another file and line, and back when it ends.

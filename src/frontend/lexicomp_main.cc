@@ -1,70 +1,107 @@
 #include "frontend/lexicomp_main.h"
 
 #include <cstdio>
-#include <memory>
-#include <new>
+#include <string>
 #include <vector>
 
-#include "frontend/pack_name.h"
-#include "output/header_writer.h"
-#include "output/pack_writer.h"
-#include "output/version_hash.h"
-#include "source/language_reader.h"
+#include "frontend/extension_options.h"
+#include "frontend/language_runs.h"
 
 namespace lexicomp {
+namespace {
 
-int run_master(Run& run) {
-  run.master_run = true;
-  read_language_file(run, MASTER_FILE, true);
-  compute_version(run);
-  // Nothing is written, and no old output touched, once an error has been seen.
-  if (run.diag.error_count != 0) return 1;
-  write_language_pack(run, MASTER_PACK, UNTRANSLATED_NONE);
-  write_header(run, HEADER_FILE);
-  return run.diag.error_count != 0 ? 1 : 0;
+RunSettings settings_of(const CommandLine& line) {
+  const ExtensionOptions& ext = line.extension;
+  RunSettings settings;
+  settings.mode = line.base.untranslated_mode;
+  settings.check = ext.check;
+  settings.lint = ext.lint;
+  settings.fail_on_warning = ext.fail_on_warning;
+  settings.min_complete = ext.min_complete;
+  settings.format = ext.diagnostics;
+  settings.path_prefix = ext.path_prefix;
+  settings.jobs = ext.jobs != 0 ? ext.jobs : available_cpus();
+  return settings;
 }
 
-int run_translation(Run& run, const std::string& translation_file, UntranslatedMode mode) {
-  run.master_run = false;
-  read_language_file(run, MASTER_FILE, true);
-  compute_version(run);
-  // Read even after master errors, so the translator sees the translation's own messages.
-  read_language_file(run, translation_file, false);
-  if (run.diag.error_count != 0) return 1;
-  write_language_pack(run, derive_pack_name(translation_file), mode);
-  return run.diag.error_count != 0 ? 1 : 0;
+void print_stats(const RunOutcome& outcome, StatsFormat format) {
+  std::string out;
+  if (format == StatsFormat::JSON) {
+    out = records_json(outcome.master, outcome.translations);
+  } else {
+    out = record_text(outcome.master) + "\n";
+    for (const ResultRecord& record : outcome.translations) out += record_text(record) + "\n";
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
 }
+
+// CI shows only the first annotations of each level, so every file's totals come last.
+void print_notices(const RunOutcome& outcome, const RunSettings& settings) {
+  auto notice = [&](const ResultRecord& record) {
+    std::string summary = std::to_string(record.warnings) + " warnings, " +
+                          std::to_string(record.errors) + " errors: " + record_text(record);
+    std::string line = github_notice(settings.path_prefix, record.file, summary);
+    std::fwrite(line.data(), 1, line.size(), stderr);
+  };
+  notice(outcome.master);
+  for (const ResultRecord& record : outcome.translations) notice(record);
+}
+
+int run(const CommandLine& line) {
+  const ExtensionOptions& ext = line.extension;
+  RunSettings settings = settings_of(line);
+  std::vector<std::string> translations;
+  int32_t skipped_warnings = 0;
+  if (ext.all) {
+    std::vector<std::string> not_compiled;
+    translations = find_translations(not_compiled);
+    Diagnostics diag;
+    diag.form = settings.format;
+    diag.path_prefix = settings.path_prefix;
+    for (const std::string& file : not_compiled) {
+      ScopedLocation at(diag, file, 0);
+      diag.report_warning("not compiled: --all compiles the files lang/*.txt");
+    }
+    skipped_warnings = diag.warning_count;
+  } else if (line.base.action == Action::TRANSLATION_RUN) {
+    translations.push_back(line.base.translation_file);
+  }
+  bool write_master = line.base.action == Action::MASTER_RUN;
+
+  RunOutcome outcome = run_languages(settings, write_master, translations);
+  if (settings.fail_on_warning && skipped_warnings != 0) outcome.status = 1;
+  if (ext.stats != StatsFormat::NONE) print_stats(outcome, ext.stats);
+  if (settings.format == DiagnosticFormat::GITHUB) print_notices(outcome, settings);
+  return outcome.status;
+}
+
+}  // namespace
 
 int lexicomp_main(int argc, const char* const argv[]) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  Options options = parse_options(args);
-  switch (options.action) {
+  CommandLine line = parse_command_line(args);
+  if (!line.errors.empty()) {
+    for (const std::string& error : line.errors) std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  switch (line.base.action) {
     case Action::PRINT_VERSION:
       std::printf("%s\n", VERSION_TEXT);
       return 0;
     case Action::PRINT_HELP:
       std::printf("%s\n", HELP_TEXT);
       return 0;
-    case Action::INVALID_ARGUMENTS:
-      std::fputs("invalid arguments\n", stderr);
-      return 1;
+    case Action::INVALID_ARGUMENTS:  // reported among the errors
     case Action::MASTER_RUN:
     case Action::TRANSLATION_RUN:
       break;
   }
-
-  auto run = std::make_unique<Run>();
-  try {
-    if (options.action == Action::MASTER_RUN) return run_master(*run);
-    return run_translation(*run, options.translation_file, options.untranslated_mode);
-  } catch (const FatalError&) {
-    return 1;
-  } catch (const std::bad_alloc&) {
-    // A file larger than memory: end the run like any fatal problem, not with an abort.
-    std::fprintf(stderr, "%s:%d: FATAL: out of memory\n", run->diag.current_file.c_str(),
-                 run->diag.current_line);
-    return 1;
+  if (line.extension.help_all) {
+    std::string text = help_all_text();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
   }
+  return run(line);
 }
 
 }  // namespace lexicomp

@@ -3,14 +3,9 @@
 #include <string>
 #include <vector>
 
-namespace lexicomp {
+#include "output/untranslated_mode.h"
 
-// How the pack writer treats strings that a translation leaves untranslated.
-enum UntranslatedMode : int {
-  UNTRANSLATED_NONE = 0,
-  UNTRANSLATED_TODO = 1,     // "-t": mark them with "<TODO> "
-  UNTRANSLATED_WARNING = 2,  // "-w": warn about each
-};
+namespace lexicomp {
 
 enum class Action { PRINT_VERSION, PRINT_HELP, MASTER_RUN, TRANSLATION_RUN, INVALID_ARGUMENTS };
 

@@ -36,8 +36,8 @@ bool check_against_template(Diagnostics& diag, const LanguageProperties& lang,
   // translation's own.
   // Reused from call to call: every translated line is checked, and building and tearing
   // down 64 parameter strings each time cost more than the check. Extraction clears them.
-  static CommandSignature master;
-  static CommandSignature language;
+  static thread_local CommandSignature master;
+  static thread_local CommandSignature language;
   extract_signature(diag, lang, master, template_text);
   extract_signature(diag, lang, language, language_text);
 

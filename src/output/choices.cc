@@ -67,7 +67,7 @@ void emit_plural_choice(Run& run, char* param, int32_t /*value*/) {
     }
     // About the string as a whole, whichever of its master texts is being encoded.
     {
-      ScopedLocation at_string(run.diag, run.master_file, enc.current_string_line);
+      ScopedLocation at_string(run.diag, run.master->file, enc.current_string_line);
       run.diag.report_warning(
           "'%s' is untranslated. Tweaking english string to allow compilation for plural forms",
           enc.current_string);

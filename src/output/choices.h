@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "frontend/run.h"
+#include "run/run.h"
 
 namespace lexicomp {
 

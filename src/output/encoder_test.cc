@@ -125,7 +125,7 @@ TEST(EncodeText, UntranslatedPluralListsAreFitted) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.plural_form);
     Encoding e("{NUM}", {.plural_form = c.plural_form, .strict = false});
-    e.t.run.master_file = "lang/english.txt";
+    e.t.run.building->file = "lang/english.txt";
     e.t.run.enc.current_string_line = 7;
     e.t.diag.current_file = "lang/xx.txt";
     encode_text(e.t.run, c.text);

@@ -90,7 +90,7 @@ bool same_file(const char* path, const struct stat& ours) {
 // may take the name from each other, but each renames only its own complete file.
 void write_header(Run& run, const std::string& path) {
   Diagnostics& diag = run.diag;
-  const std::string text = header_text(run.table, run.version_hash);
+  const std::string text = header_text(run.master->table, run.master->version_hash);
   // The name is fixed, so whatever a previous run or anybody else left there goes first.
   if (std::remove(HEADER_TEMPORARY) != 0 && errno != ENOENT) {
     diag.report_fatal("can't open %s", HEADER_TEMPORARY);

@@ -24,7 +24,7 @@ void put_name_field(ByteSink& out, const char (&field)[Size]) {
 
 void put_pack_header(ByteSink& out, const Run& run, const uint32_t (&extents)[GROUP_COUNT]) {
   out.put_u32_le(PACK_IDENT);
-  out.put_u32_le(run.version_hash);
+  out.put_u32_le(run.master->version_hash);
   put_name_field(out, run.lang.lang_name);
   put_name_field(out, run.lang.own_name);
   put_name_field(out, run.lang.iso_code);
@@ -35,18 +35,21 @@ void put_pack_header(ByteSink& out, const Run& run, const uint32_t (&extents)[GR
 
 // Messages about a text point at the file and line that defined it.
 void point_at(Run& run, bool translated, int32_t line) {
-  run.diag.current_file = translated ? run.translation_file : run.master_file;
+  run.diag.current_file = translated ? run.translation.file : run.master->file;
   run.diag.current_line = line;
 }
 
-// The body of one used slot into put_buffer.
-void encode_entry(Run& run, const StringEntry& entry, UntranslatedMode mode) {
+const TranslatedString NOT_TRANSLATED;
+
+// The body of one used slot into put_buffer; `own` is what the translation gives it.
+void encode_entry(Run& run, const StringEntry& entry, const TranslatedString& own,
+                  UntranslatedMode mode) {
   EncoderState& enc = run.enc;
   enc.current_string = entry.name;
   enc.current_string_line = entry.line;
   point_at(run, false, entry.line);
 
-  if (mode != UNTRANSLATED_NONE && !entry.translated_text) {
+  if (mode != UNTRANSLATED_NONE && !own.text) {
     if (mode == UNTRANSLATED_WARNING) {
       run.diag.report_warning("'%s' is untranslated", entry.name);
     } else {
@@ -56,9 +59,9 @@ void encode_entry(Run& run, const StringEntry& entry, UntranslatedMode mode) {
   extract_signature(run.diag, run.lang, enc.current_signature, entry.master_text);
 
   // The translated pair and the master pair are never mixed.
-  bool translated = entry.translated_text || !entry.translated_cases.empty();
-  const CaseList& cases = translated ? entry.translated_cases : entry.master_cases;
-  const char* main_text = translated ? entry.translated_text : entry.master_text;
+  bool translated = own.text || !own.cases.empty();
+  const CaseList& cases = translated ? own.cases : entry.master_cases;
+  const char* main_text = translated ? own.text : entry.master_text;
   enc.strict_plural_count = run.master_run || translated;
 
   if (!cases.empty()) {
@@ -83,7 +86,7 @@ void encode_entry(Run& run, const StringEntry& entry, UntranslatedMode mode) {
     }
   }
   if (main_text != nullptr) {
-    point_at(run, translated, translated ? entry.translated_line : entry.line);
+    point_at(run, translated, translated ? own.line : entry.line);
     encode_text(run, main_text);
   }
 }
@@ -103,22 +106,28 @@ void write_size_prefix(ByteSink& out, uint32_t size, Diagnostics& diag) {
 
 std::string language_pack_bytes(Run& run, UntranslatedMode mode) {
   uint32_t extents[GROUP_COUNT];
-  for (uint32_t g = 0; g < GROUP_COUNT; ++g) extents[g] = group_extent(run.table, g);
+  const StringTable& table = run.master->table;
+  for (uint32_t g = 0; g < GROUP_COUNT; ++g) extents[g] = group_extent(table, g);
 
   ByteSink out;
   // Encoded texts are about as long as the files they came from, and pages reserved but never
   // written take no memory, so this spares the pack the copies of a doubling buffer.
   size_t estimate = PACK_HEADER_SIZE + 1;
   for (uint32_t extent : extents) estimate += extent;
-  for (const std::string& buffer : run.table.text_buffers) estimate += buffer.size();
+  for (const std::string& buffer : table.text_buffers) estimate += buffer.size();
+  for (const std::string& buffer : run.translation.text_buffers) estimate += buffer.size();
   out.bytes.reserve(estimate);
   put_pack_header(out, run, extents);
   EncoderState& enc = run.enc;
   for (uint32_t g = 0; g < GROUP_COUNT; ++g) {
     for (uint32_t p = 0; p < extents[g]; ++p) {
-      const StringEntry* entry = run.table.slots[g * GROUP_SIZE + p];
+      uint32_t id = g * GROUP_SIZE + p;
+      const StringEntry* entry = table.slots[id];
       enc.put_length = 0;
-      if (entry != nullptr) encode_entry(run, *entry, mode);
+      if (entry != nullptr) {
+        const std::vector<TranslatedString>& own = run.translation.strings;
+        encode_entry(run, *entry, own.empty() ? NOT_TRANSLATED : own[id], mode);
+      }
       write_size_prefix(out, static_cast<uint32_t>(enc.put_length), run.diag);
       out.put_bytes(enc.put_buffer, static_cast<size_t>(enc.put_length));
       enc.put_length = 0;

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "frontend/options.h"
-#include "frontend/run.h"
+#include "output/untranslated_mode.h"
+#include "run/run.h"
 #include "output/byte_sink.h"
 
 namespace lexicomp {

@@ -48,7 +48,7 @@ TEST(LanguagePack, HeaderFieldsInOrder) {
                                  "##id 0x805\nA:a\n##id 0xF800\nB:b\n");
   ASSERT_EQ(PACK_HEADER_SIZE + 5 + 2 + 2 + 1, pack.size());
   EXPECT_EQ("4c 41 4e 47", hex(pack.substr(0, 4)));
-  uint32_t v = t.run.version_hash;
+  uint32_t v = t.run.master->version_hash;
   EXPECT_EQ(hex(std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}),
             hex(pack.substr(4, 4)));
   EXPECT_EQ(std::string("0123456789012345678901234567890\0", 32), pack.substr(8, 32));

@@ -41,10 +41,11 @@ uint32_t mix_text(uint32_t h, const char* text) {
 void compute_version(Run& run) {
   Diagnostics& diag = run.diag;
   // Lines are set per text below; afterwards messages point where the reader left them.
-  ScopedLocation in_master(diag, run.master_file, diag.current_line);
+  Master& master = *run.building;
+  ScopedLocation in_master(diag, master.file, diag.current_line);
 
   uint32_t h = 0;
-  for_each_string(run.table, [&](uint32_t id, const StringEntry& entry) {
+  for_each_string(master.table, [&](uint32_t id, const StringEntry& entry) {
     h ^= id * ID_MULTIPLIER;
     h = halve(h, TEXT_CONSTANT);
     // The first character stays out; an empty name has none to skip.
@@ -62,7 +63,7 @@ void compute_version(Run& run) {
       walk_commands(run, variant.text, [](const CommandDef&) {});
     }
   });
-  run.version_hash = h;
+  master.version_hash = h;
 }
 
 }  // namespace lexicomp

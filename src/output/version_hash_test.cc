@@ -13,7 +13,7 @@ uint32_t version_of(const std::string& master, std::string* messages = nullptr) 
   read_language_text(t.run, "lang/english.txt", master, true);
   compute_version(t.run);
   if (messages != nullptr) *messages = t.messages;
-  return t.run.version_hash;
+  return t.run.master->version_hash;
 }
 
 TEST(MixText, Examples) {

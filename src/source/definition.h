@@ -9,7 +9,7 @@ namespace lexicomp {
 struct Definition {
   const char* name;
   uint32_t bucket;  // hash_name(name)
-  StringEntry* entry;
+  const StringEntry* entry;
   const char* case_name;
   const char* text;
 };

@@ -30,15 +30,28 @@ bool split_definition(Run& run, char* line, Definition& out) {
 
   out.name = line;
   out.bucket = hash_name(line);
-  out.entry = find_string(run.table, line, out.bucket);
+  out.entry = find_string(run.master->table, line, out.bucket);
   out.case_name = dot != nullptr ? dot + 1 : nullptr;
   out.text = colon + 1;
   return true;
 }
 
+// What --lint looks at in a definition: its text, and the name a new master string adds to
+// table/strings.h.
+void lint_definition(Run& run, const Definition& definition, bool master) {
+  if (definition.case_name == nullptr) {
+    if (master && definition.entry == nullptr) lint_master_name(run.diag, definition.name);
+    lint_text(run.diag, run.lint_file, definition.name, definition.text);
+    return;
+  }
+  std::string shown = std::string(definition.name) + "." + definition.case_name;
+  lint_text(run.diag, run.lint_file, shown.c_str(), definition.text);
+}
+
 // Handle the lines of `buffer` in place. A line ends after a line feed, whatever its length,
 // and its content ends at its first zero byte, as a C string read from it would.
 void read_lines(Run& run, std::string& buffer, bool master) {
+  if (run.lint) lint_file_start(run.diag, buffer);
   run.diag.current_line = 1;
   char* p = buffer.data();
   char* end = p + buffer.size();
@@ -54,12 +67,22 @@ void read_lines(Run& run, std::string& buffer, bool master) {
     ++run.diag.current_line;
     p = next;
   }
+  if (run.lint) lint_file_end(run.diag, run.lint_file);
 }
 
-void start_file(Run& run, const std::string& name, bool master) {
+// The buffer that keeps a file's bytes for as long as the strings cut from it live.
+std::string& start_file(Run& run, const std::string& name, bool master) {
   run.diag.current_file = name;
-  (master ? run.master_file : run.translation_file) = name;
   run.lang.gender_count = 0;
+  run.lint_file = LintFileState{};
+  if (master) {
+    run.building->file = name;
+    return run.building->table.text_buffers.emplace_back();
+  }
+  Translation& translation = run.translation;
+  translation.file = name;
+  if (translation.strings.empty()) translation.strings.resize(SLOT_COUNT);
+  return translation.text_buffers.emplace_back();
 }
 
 }  // namespace
@@ -87,6 +110,7 @@ void handle_line(Run& run, char* line, bool master) {
   }
   Definition definition;
   if (!split_definition(run, line, definition)) return;
+  if (run.lint) lint_definition(run, definition, master);
   if (master) {
     apply_master_rules(run, definition);
   } else {
@@ -95,13 +119,13 @@ void handle_line(Run& run, char* line, bool master) {
 }
 
 void read_language_text(Run& run, const std::string& name, std::string_view text, bool master) {
-  start_file(run, name, master);
-  read_lines(run, run.table.text_buffers.emplace_back(text), master);
+  std::string& buffer = start_file(run, name, master);
+  buffer = text;
+  read_lines(run, buffer, master);
 }
 
 void read_language_file(Run& run, const std::string& path, bool master) {
-  start_file(run, path, master);
-  std::string buffer;
+  std::string& buffer = start_file(run, path, master);
   bool ok = false;
   if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
     // Read straight into a buffer of the file's size, so that its bytes are held once; a file
@@ -120,7 +144,7 @@ void read_language_file(Run& run, const std::string& path, bool master) {
     run.diag.current_line = 0;
     run.diag.report_fatal("Cannot open file");
   }
-  read_lines(run, run.table.text_buffers.emplace_back(std::move(buffer)), master);
+  read_lines(run, buffer, master);
 }
 
 }  // namespace lexicomp

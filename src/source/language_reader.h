@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "frontend/run.h"
+#include "run/run.h"
 
 namespace lexicomp {
 

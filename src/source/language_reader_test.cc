@@ -86,7 +86,7 @@ TEST(ReadMaster, CountsErrorsAndLinesAndKeepsGoing) {
   EXPECT_EQ(3, t.diag.error_count);
   EXPECT_EQ(5, t.diag.current_line);  // one past the last line read
   EXPECT_EQ("lang/english.txt", t.diag.current_file);
-  EXPECT_EQ(1u, t.run.next_id);
+  EXPECT_EQ(1u, t.run.master->next_id);
 }
 
 TEST(ReadMaster, OddBytesNeverCrashAndAreHandledAsLines) {

@@ -6,7 +6,7 @@ namespace lexicomp {
 
 void apply_master_rules(Run& run, const Definition& definition) {
   Diagnostics& diag = run.diag;
-  StringEntry* entry = definition.entry;
+  const StringEntry* entry = definition.entry;
   const char* name = definition.name;
 
   if (entry != nullptr && definition.case_name == nullptr) {
@@ -19,18 +19,19 @@ void apply_master_rules(Run& run, const Definition& definition) {
     return;
   }
   if (entry == nullptr) {
+    Master& master = *run.building;
     // next_id stays where it is on refusal, so later names meet the same problem until an id
     // pragma moves it.
-    if (run.next_id > MAX_STRING_ID) {
-      diag.report_error("String ID 0x%X for '%s' is out of range", run.next_id, name);
+    if (master.next_id > MAX_STRING_ID) {
+      diag.report_error("String ID 0x%X for '%s' is out of range", master.next_id, name);
       return;
     }
-    if (const StringEntry* taken = run.table.slots[run.next_id]) {
-      diag.report_error("String ID 0x%X for '%s' already in use by '%s'", run.next_id, name,
+    if (const StringEntry* taken = master.table.slots[master.next_id]) {
+      diag.report_error("String ID 0x%X for '%s' already in use by '%s'", master.next_id, name,
                         taken->name);
       return;
     }
-    StringEntry& created = add_string(run.table, run.next_id++, name, definition.bucket);
+    StringEntry& created = add_string(master.table, master.next_id++, name, definition.bucket);
     created.line = diag.current_line;
     created.master_text = definition.text;
     return;
@@ -38,7 +39,8 @@ void apply_master_rules(Run& run, const Definition& definition) {
 
   const char* case_name = definition.case_name;
   int32_t case_index = find_case_name(run.lang, diag, case_name, std::strlen(case_name));
-  entry->master_cases.push_front(CaseVariant{case_index, definition.text, diag.current_line});
+  run.building->table.slots[entry->id]->master_cases.push_front(
+      CaseVariant{case_index, definition.text, diag.current_line});
 }
 
 }  // namespace lexicomp

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "lint/lint.h"
 #include "source/next_word.h"
 
 namespace lexicomp {
@@ -17,15 +18,22 @@ char* value_after(char* text, const char* prefix) {
 // Cut words out of `value` into the next free fields, counting in `count`; a word past the
 // last field is fatal.
 template <size_t FieldCount, size_t FieldSize>
-void fill_word_list(Diagnostics& diag, char* value, char (&fields)[FieldCount][FieldSize],
-                    int32_t& count, const char* plural_noun) {
+void fill_word_list(Run& run, char* value, char (&fields)[FieldCount][FieldSize], int32_t& count,
+                    const char* plural_noun, const char* pragma) {
   while (char* word = next_word(value)) {
     if (count == static_cast<int32_t>(FieldCount)) {
-      diag.report_fatal("Too many %s, max %d", plural_noun, static_cast<int>(FieldCount));
+      run.diag.report_fatal("Too many %s, max %d", plural_noun, static_cast<int>(FieldCount));
     }
+    if (run.lint) lint_cut_value(run.diag, pragma, word, FieldSize);
     copy_bounded(fields[count], word, FieldSize);
     ++count;
   }
+}
+
+template <size_t Size>
+void set_field(Run& run, const char* pragma, char (&field)[Size], const char* value) {
+  if (run.lint) lint_cut_value(run.diag, pragma, value, Size);
+  copy_bounded(field, value, Size);
 }
 
 }  // namespace
@@ -39,21 +47,23 @@ void apply_pragma(Run& run, char* text) {
 
   if (is("id ")) {
     // Unsigned with automatic base (0x.., 0.., decimal), as a C literal; no range check here.
-    run.next_id = static_cast<uint32_t>(std::strtoul(value, nullptr, 0));
+    uint32_t id = static_cast<uint32_t>(std::strtoul(value, nullptr, 0));
+    // A translation's id pragma moves nothing: its strings take the master's ids.
+    if (run.building != nullptr) run.building->next_id = id;
   } else if (is("name ")) {
-    copy_bounded(lang.lang_name, value, sizeof lang.lang_name);
+    set_field(run, "##name", lang.lang_name, value);
   } else if (is("ownname ")) {
-    copy_bounded(lang.own_name, value, sizeof lang.own_name);
+    set_field(run, "##ownname", lang.own_name, value);
   } else if (is("isocode ")) {
-    copy_bounded(lang.iso_code, value, sizeof lang.iso_code);
+    set_field(run, "##isocode", lang.iso_code, value);
   } else if (is("plural ")) {
     // Decimal only, and only the low 8 bits count: 0x1 reads as 0, 256 as 0.
     lang.plural_form = static_cast<uint8_t>(std::strtol(value, nullptr, 10));
     if (lang.plural_form >= 9) diag.report_fatal("Invalid pluralform %d", lang.plural_form);
   } else if (is("gender ")) {
-    fill_word_list(diag, value, lang.genders, lang.gender_count, "genders");
+    fill_word_list(run, value, lang.genders, lang.gender_count, "genders", "##gender");
   } else if (is("case ")) {
-    fill_word_list(diag, value, lang.case_names, lang.case_count, "cases");
+    fill_word_list(run, value, lang.case_names, lang.case_count, "cases", "##case");
   } else {
     diag.report_fatal("unknown pragma '%s'", text);
   }

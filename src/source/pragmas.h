@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frontend/run.h"
+#include "run/run.h"
 
 namespace lexicomp {
 

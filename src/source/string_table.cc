@@ -42,13 +42,13 @@ StringEntry& add_string(StringTable& table, uint32_t id, const char* name, uint3
   return entry;
 }
 
-StringEntry* find_string(const StringTable& table, const char* name) {
+const StringEntry* find_string(const StringTable& table, const char* name) {
   return find_string(table, name, hash_name(name));
 }
 
-StringEntry* find_string(const StringTable& table, const char* name, uint32_t bucket) {
+const StringEntry* find_string(const StringTable& table, const char* name, uint32_t bucket) {
   for (uint32_t k = table.name_index[bucket]; k != 0;) {
-    StringEntry* entry = table.slots[k - 1];
+    const StringEntry* entry = table.slots[k - 1];
     if (std::strcmp(entry->name, name) == 0) return entry;
     k = entry->hash_link;
   }

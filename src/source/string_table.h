@@ -25,13 +25,10 @@ using CaseList = std::forward_list<CaseVariant>;
 struct StringEntry {
   const char* name = "";
   const char* master_text = "";
-  const char* translated_text = nullptr;  // none while untranslated
-  uint16_t hash_link = 0;                 // id + 1 of the next entry in the bucket; 0 ends
+  uint16_t hash_link = 0;  // id + 1 of the next entry in the bucket; 0 ends
   uint16_t id = 0;
   int32_t line = 0;  // line of the master definition
-  int32_t translated_line = 0;
   CaseList master_cases;
-  CaseList translated_cases;
 };
 
 inline constexpr uint32_t SLOT_COUNT = 65536;
@@ -66,9 +63,9 @@ uint32_t hash_name(const char* name);
 void link_name(StringTable& table, StringEntry& entry);
 
 // The entry with exactly this name, or nullptr. Walks one bucket chain, never the slots.
-StringEntry* find_string(const StringTable& table, const char* name);
+const StringEntry* find_string(const StringTable& table, const char* name);
 // The same, with hash_name(name) already known.
-StringEntry* find_string(const StringTable& table, const char* name, uint32_t bucket);
+const StringEntry* find_string(const StringTable& table, const char* name, uint32_t bucket);
 
 // One more than the highest used position in group `group` (0..31); 0 for an empty group.
 // Walks in id order need look no further in a group.

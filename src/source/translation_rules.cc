@@ -8,7 +8,7 @@ namespace lexicomp {
 
 void apply_translation_rules(Run& run, const Definition& definition) {
   Diagnostics& diag = run.diag;
-  StringEntry* entry = definition.entry;
+  const StringEntry* entry = definition.entry;
   const char* name = definition.name;
   const char* case_name = definition.case_name;
   const char* text = definition.text;
@@ -16,29 +16,34 @@ void apply_translation_rules(Run& run, const Definition& definition) {
   // Only a warning: a translation made for another master version still compiles.
   if (entry == nullptr) {
     diag.report_warning("String name '%s' does not exist in master file", name);
+    ++run.translation.unknown;
     return;
   }
-  if (case_name == nullptr && entry->translated_text) {
+  TranslatedString& translated = run.translation.strings[entry->id];
+  if (case_name == nullptr && translated.text) {
     diag.report_error("String name '%s' is used multiple times", name);
     return;
   }
   // "NAME::" takes the master text as it is, a shorthand for texts that need no translation.
   if (case_name == nullptr && std::strcmp(text, ":") == 0) {
-    entry->translated_text = entry->master_text;
-    entry->translated_line = diag.current_line;
+    translated.text = entry->master_text;
+    translated.line = diag.current_line;
     return;
   }
   // Case texts are checked against the base string's master text, as they are encoded with
   // its signature.
-  if (!check_against_template(diag, run.lang, text, entry->master_text, name)) return;
+  if (!check_against_template(diag, run.lang, text, entry->master_text, name)) {
+    if (case_name == nullptr) translated.rejected = true;
+    return;
+  }
 
   if (case_name != nullptr) {
     int32_t case_index = find_case_name(run.lang, diag, case_name, std::strlen(case_name));
-    entry->translated_cases.push_front(CaseVariant{case_index, text, diag.current_line});
+    translated.cases.push_front(CaseVariant{case_index, text, diag.current_line});
     return;
   }
-  entry->translated_text = text;
-  entry->translated_line = diag.current_line;
+  translated.text = text;
+  translated.line = diag.current_line;
 }
 
 }  // namespace lexicomp

@@ -26,15 +26,14 @@ std::string variants(const CaseList& cases) {
 }
 
 // "name=text@line [case@line=text]..." per used slot; "-" for no translated main text.
-std::string translations(const StringTable& table) {
+std::string translations(const Run& run) {
   std::string out;
-  for (const auto& slot : table.slots) {
+  for (const auto& slot : run.master->table.slots) {
     if (slot == nullptr) continue;
+    const TranslatedString& own = run.translation.strings[slot->id];
     out += std::string(slot->name) + "=";
-    out += slot->translated_text
-               ? std::string(slot->translated_text) + "@" + std::to_string(slot->translated_line)
-               : "-";
-    out += variants(slot->translated_cases) + "\n";
+    out += own.text ? std::string(own.text) + "@" + std::to_string(own.line) : "-";
+    out += variants(own.cases) + "\n";
   }
   return out;
 }
@@ -107,7 +106,7 @@ TEST(ApplyTranslationRules, Merge) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Merge m(c.translation);
-    EXPECT_EQ(c.translations, translations(m.t.table));
+    EXPECT_EQ(c.translations, translations(m.t.run));
     EXPECT_EQ(c.messages, m.t.messages);
     EXPECT_EQ(m.master_before, master_fields(m.t.table));
   }
@@ -125,8 +124,8 @@ TEST(ApplyTranslationRules, UndeclaredCaseIsFatalOnlyOnceTheTextPasses) {
   EXPECT_THROW(read_language_text(t.run, "lang/de.txt", "A:a\nB.xyz:{NUM} Dinge\n", false),
                FatalError);
   EXPECT_EQ("lang/de.txt:2: FATAL: Invalid case-name 'xyz'\n", t.messages);
-  EXPECT_STREQ("a", t.table.slots[0]->translated_text);
-  EXPECT_TRUE(t.table.slots[1]->translated_cases.empty());
+  EXPECT_STREQ("a", t.run.translation.strings[0].text);
+  EXPECT_TRUE(t.run.translation.strings[1].cases.empty());
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "frontend/run.h"
+#include "run/run.h"
 
 namespace lexicomp {
 
@@ -13,7 +13,7 @@ struct TestRun {
       : owned(std::make_unique<Run>()),
         run(*owned),
         diag(run.diag),
-        table(run.table),
+        table(run.building->table),
         lang(run.lang) {
     diag.capture = &messages;
   }

@@ -1,0 +1,189 @@
+#include "frontend/diagnostic_format.h"
+
+#include <cstddef>
+
+namespace lexicomp {
+namespace {
+
+// The length of the valid UTF-8 sequence that starts at `at`, or 0 when the byte there starts
+// none. The second byte's range is narrowed after the leads whose full continuation range would
+// let in an overlong form (E0, F0), a surrogate (ED) or a code point above 10FFFF (F4); C0, C1
+// and F5-FF start only overlong or out-of-range forms.
+size_t valid_sequence_length(std::string_view bytes, size_t at) {
+  const uint8_t lead = static_cast<uint8_t>(bytes[at]);
+  if (lead < 0x80) return 1;
+  size_t length = 0;
+  uint8_t low = 0x80;
+  uint8_t high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (bytes.size() - at < length) return 0;
+  const uint8_t second = static_cast<uint8_t>(bytes[at + 1]);
+  if (second < low || second > high) return 0;
+  for (size_t k = 2; k < length; ++k) {
+    if ((static_cast<uint8_t>(bytes[at + k]) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+const char* level_word(DiagnosticFormat format, DiagnosticLevel level) {
+  switch (format) {
+    case DiagnosticFormat::TEXT:
+      return level == DiagnosticLevel::WARNING ? "Warning"
+             : level == DiagnosticLevel::ERROR ? "Error"
+                                               : "FATAL";
+    case DiagnosticFormat::JSON:
+      return level == DiagnosticLevel::WARNING ? "warning"
+             : level == DiagnosticLevel::ERROR ? "error"
+                                               : "fatal";
+    case DiagnosticFormat::GITHUB:
+      // Workflow commands have no fatal level; a fatal problem is an error that ended the run.
+      return level == DiagnosticLevel::WARNING ? "warning" : "error";
+  }
+  return "";
+}
+
+void append_github_escaped(std::string& out, std::string_view text, bool property) {
+  for (char c : text) {
+    if (c == '%') {
+      out += "%25";
+    } else if (c == '\r') {
+      out += "%0D";
+    } else if (c == '\n') {
+      out += "%0A";
+    } else if (property && c == ':') {
+      out += "%3A";
+    } else if (property && c == ',') {
+      out += "%2C";
+    } else {
+      out += c;
+    }
+  }
+}
+
+}  // namespace
+
+void append_json_string(std::string& out, std::string_view bytes) {
+  static const char digits[] = "0123456789abcdef";
+  out += '"';
+  size_t at = 0;
+  while (at < bytes.size()) {
+    const uint8_t c = static_cast<uint8_t>(bytes[at]);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\b') {
+      out += "\\b";
+    } else if (c == '\f') {
+      out += "\\f";
+    } else if (c < 0x20 || c == 0x7F) {
+      // DEL is legal raw JSON, but escaped it cannot reach a terminal as a control.
+      out += "\\u00";
+      out += digits[c >> 4];
+      out += digits[c & 15];
+    } else if (c >= 0x80) {
+      const size_t length = valid_sequence_length(bytes, at);
+      if (length == 0) {
+        // One U+FFFD per stray byte, so a reader can still count the bytes that were there.
+        out += "\xEF\xBF\xBD";
+      } else {
+        out.append(bytes.substr(at, length));
+        at += length;
+        continue;
+      }
+    } else {
+      out += static_cast<char>(c);
+    }
+    ++at;
+  }
+  out += '"';
+}
+
+std::string format_diagnostic(DiagnosticFormat format, std::string_view path_prefix,
+                              std::string_view file, int32_t line, DiagnosticLevel level,
+                              std::string_view message) {
+  std::string out;
+  switch (format) {
+    case DiagnosticFormat::TEXT:
+      out += file;
+      out += ':';
+      out += std::to_string(line);
+      out += ": ";
+      out += level_word(format, level);
+      out += ": ";
+      out += message;
+      break;
+    case DiagnosticFormat::JSON: {
+      // Prefix and name are joined before escaping: a multi-byte character may span the two.
+      std::string path(path_prefix);
+      path += file;
+      out += "{\"file\": ";
+      append_json_string(out, path);
+      out += ", \"line\": ";
+      out += std::to_string(line);
+      out += ", \"level\": \"";
+      out += level_word(format, level);
+      out += "\", \"message\": ";
+      append_json_string(out, message);
+      out += '}';
+      break;
+    }
+    case DiagnosticFormat::GITHUB:
+      out += "::";
+      out += level_word(format, level);
+      out += " file=";
+      append_github_escaped(out, path_prefix, true);
+      append_github_escaped(out, file, true);
+      if (line != 0) {
+        out += ",line=";
+        out += std::to_string(line);
+      }
+      out += "::";
+      append_github_escaped(out, message, false);
+      break;
+  }
+  out += '\n';
+  return out;
+}
+
+std::string github_escape_data(std::string_view text) {
+  std::string out;
+  append_github_escaped(out, text, false);
+  return out;
+}
+
+std::string github_escape_property(std::string_view text) {
+  std::string out;
+  append_github_escaped(out, text, true);
+  return out;
+}
+
+std::string github_notice(std::string_view path_prefix, std::string_view file,
+                          std::string_view summary) {
+  std::string out = "::notice file=";
+  append_github_escaped(out, path_prefix, true);
+  append_github_escaped(out, file, true);
+  out += "::";
+  append_github_escaped(out, summary, false);
+  out += '\n';
+  return out;
+}
+
+}  // namespace lexicomp

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frontend/diagnostic_format.h"
+#include "frontend/options.h"
+
+namespace lexicomp {
+
+enum class StatsFormat { NONE, TEXT, JSON };
+
+// What the options beyond the base command line ask for. Every field has the value that means
+// "not given", which is the base behaviour.
+struct ExtensionOptions {
+  bool all = false;
+  int32_t jobs = 0;  // 0: as many as this process may run on
+  bool check = false;
+  StatsFormat stats = StatsFormat::NONE;
+  int32_t min_complete = -1;  // hundredths of a percent; -1: no gate
+  bool fail_on_warning = false;
+  bool lint = false;
+  DiagnosticFormat diagnostics = DiagnosticFormat::TEXT;
+  std::string path_prefix;
+  bool help_all = false;
+};
+
+// The whole command line: the base options at their fixed places, the extension options, and
+// every argument error, one line each. With errors nothing else may happen.
+struct CommandLine {
+  Options base;
+  ExtensionOptions extension;
+  bool has_extension_options = false;
+  std::vector<std::string> errors;
+};
+
+// Take the extension options out of `args` wherever they stand (up to a lone "--"), check them
+// and their values, then read the rest as the base command line does, and check that every
+// option given means something with it.
+CommandLine parse_command_line(const std::vector<std::string>& args);
+
+// The -h text, a blank line, then one line per extension option.
+std::string help_all_text();
+
+// "80" or "99.5" (at most two decimals, at most 100) as hundredths; -1 when malformed.
+int32_t parse_percentage(std::string_view text);
+
+}  // namespace lexicomp

@@ -1,0 +1,242 @@
+#include "frontend/language_runs.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <thread>
+
+#include "frontend/pack_name.h"
+#include "output/header_writer.h"
+#include "output/output_file.h"
+#include "output/pack_writer.h"
+#include "output/version_hash.h"
+#include "source/language_reader.h"
+
+namespace lexicomp {
+namespace {
+
+namespace fs = std::filesystem;
+
+void apply_settings(Run& run, const RunSettings& settings) {
+  run.diag.form = settings.format;
+  run.diag.path_prefix = settings.path_prefix;
+  run.lint = settings.lint;
+}
+
+// Run `pass`; a fatal report (or running out of memory, reported as one) ends it with false.
+template <typename Pass>
+bool survive_fatal(Run& run, Pass pass) {
+  try {
+    pass();
+    return true;
+  } catch (const FatalError&) {
+    return false;
+  } catch (const std::bad_alloc&) {
+    // A file larger than memory: end like any fatal problem, not with an abort.
+    run.diag.print_fatal("out of memory");
+    return false;
+  }
+}
+
+RecordState finished_state(const Diagnostics& diag, bool check) {
+  if (diag.error_count != 0) return RecordState::FAILED;
+  return check ? RecordState::CHECK : RecordState::WRITTEN;
+}
+
+void take_counts(ResultRecord& record, const Diagnostics& diag) {
+  record.warnings = diag.warning_count;
+  record.errors = diag.error_count;
+}
+
+// The master run's outputs: the pack, then the header.
+void write_master_outputs(Run& run, const RunSettings& settings) {
+  std::string pack = language_pack_bytes(run, UNTRANSLATED_NONE);
+  if (settings.check) {
+    // The header is built all the same, so that a check costs what the run would.
+    header_text(run.master->table, run.master->version_hash);
+    return;
+  }
+  replace_file(run.diag, MASTER_PACK, pack);
+  write_header(run, HEADER_FILE);
+}
+
+// One translation against the shared master; its messages go to `messages`.
+ResultRecord compile_translation(const Master& master, const std::string& file,
+                                 const RunSettings& settings, std::string& messages) {
+  auto run = std::make_unique<Run>(master);
+  apply_settings(*run, settings);
+  run->diag.capture = &messages;
+  const std::string pack = derive_pack_name(file);
+  RecordState state = RecordState::FATAL;
+  bool survived = survive_fatal(*run, [&] {
+    read_language_file(*run, file, false);
+    if (settings.min_complete >= 0) {
+      ResultRecord read = translation_record(*run, pack);
+      if (below_percentage(read.translated, read.strings, settings.min_complete)) {
+        ScopedLocation at_file(run->diag, file, 0);
+        run->diag.report_error("%s%% translated, below the required %s%%",
+                               tenths_text(percent_tenths(read.translated, read.strings)).c_str(),
+                               hundredths_text(settings.min_complete).c_str());
+      }
+    }
+    // The master's errors count too, as in a translation run of its own.
+    if (master.error_count != 0 || run->diag.error_count != 0) {
+      state = RecordState::FAILED;
+      return;
+    }
+    std::string bytes = language_pack_bytes(*run, settings.mode);
+    if (!settings.check) replace_file(run->diag, pack, bytes);
+    state = finished_state(run->diag, settings.check);
+  });
+  ResultRecord record = translation_record(*run, pack);
+  record.state = survived ? state : RecordState::FATAL;
+  take_counts(record, run->diag);
+  return record;
+}
+
+// Compile every translation, `jobs` at once, and print each one's messages in order as soon
+// as it and those before it are done.
+std::vector<ResultRecord> compile_translations(const Master& master,
+                                               const std::vector<std::string>& files,
+                                               const RunSettings& settings) {
+  struct Slot {
+    ResultRecord record;
+    std::string messages;
+    bool done = false;
+  };
+  std::vector<Slot> slots(files.size());
+  std::mutex mutex;
+  std::condition_variable finished;
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < files.size();) {
+      Slot& slot = slots[i];
+      ResultRecord record = compile_translation(master, files[i], settings, slot.messages);
+      std::lock_guard<std::mutex> lock(mutex);
+      slot.record = std::move(record);
+      slot.done = true;
+      finished.notify_all();
+    }
+  };
+
+  size_t workers = std::min(files.size(), static_cast<size_t>(std::max(settings.jobs, 1)));
+  std::vector<std::thread> threads;
+  if (workers > 1) {
+    for (size_t w = 0; w < workers; ++w) threads.emplace_back(work);
+  } else {
+    work();
+  }
+  std::vector<ResultRecord> records;
+  for (Slot& slot : slots) {
+    std::unique_lock<std::mutex> lock(mutex);
+    finished.wait(lock, [&] { return slot.done; });
+    lock.unlock();
+    std::fwrite(slot.messages.data(), 1, slot.messages.size(), stderr);
+    slot.messages = std::string();
+    records.push_back(std::move(slot.record));
+  }
+  for (std::thread& thread : threads) thread.join();
+  return records;
+}
+
+bool ends_with(const std::string& name, const char* ending, bool any_case) {
+  std::string_view tail = ending;
+  if (name.size() < tail.size()) return false;
+  for (size_t i = 0; i < tail.size(); ++i) {
+    char c = name[name.size() - tail.size() + i];
+    if (any_case && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != tail[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+RunOutcome run_languages(const RunSettings& settings, bool write_master,
+                         const std::vector<std::string>& translations) {
+  RunOutcome outcome;
+  auto run = std::make_unique<Run>();
+  apply_settings(*run, settings);
+  run->master_run = write_master;
+  bool read = survive_fatal(*run, [&] {
+    read_language_file(*run, MASTER_FILE, true);
+    compute_version(*run);
+  });
+  const Master& master = finish_master(*run);
+  outcome.master = master_record(master, MASTER_PACK);
+  if (!read) {
+    outcome.master.state = RecordState::FATAL;
+    take_counts(outcome.master, run->diag);
+    outcome.status = 1;
+    return outcome;
+  }
+
+  if (write_master) {
+    // Nothing is written, and no old output touched, once an error has been seen.
+    bool written = master.error_count != 0 ||
+                   survive_fatal(*run, [&] { write_master_outputs(*run, settings); });
+    outcome.master.state = written ? finished_state(run->diag, settings.check) : RecordState::FATAL;
+  } else {
+    // Read and checked as the reference of a translation; its outputs are not this run's.
+    outcome.master.state = master.error_count != 0 ? RecordState::FAILED : RecordState::CHECK;
+  }
+  take_counts(outcome.master, run->diag);
+
+  outcome.translations = compile_translations(master, translations, settings);
+
+  bool failed =
+      outcome.master.state == RecordState::FAILED || outcome.master.state == RecordState::FATAL;
+  int64_t warnings = outcome.master.warnings;
+  for (const ResultRecord& record : outcome.translations) {
+    failed = failed || record.state == RecordState::FAILED || record.state == RecordState::FATAL;
+    warnings += record.warnings;
+  }
+  if (settings.fail_on_warning && warnings != 0) failed = true;
+  outcome.status = failed ? 1 : 0;
+  return outcome;
+}
+
+std::vector<std::string> find_translations(std::vector<std::string>& not_compiled) {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it("lang", error), end; !error && it != end;
+       it.increment(error)) {
+    std::string name = it->path().filename().string();
+    // As the shell's lang/*.txt would, hidden files stay out: editors keep their own there.
+    if (name.empty() || name[0] == '.') {
+      if (it->is_directory(error)) it.disable_recursion_pending();
+      continue;
+    }
+    std::error_code no_status;
+    if (!fs::is_regular_file(it->path(), no_status) || !ends_with(name, ".txt", true)) continue;
+    std::string path = it->path().generic_string();
+    bool top_level = it.depth() == 0;
+    if (top_level && ends_with(name, ".txt", false)) {
+      if (path != MASTER_FILE) found.push_back(path);
+    } else {
+      not_compiled.push_back(path);
+    }
+  }
+  std::sort(found.begin(), found.end());
+  std::sort(not_compiled.begin(), not_compiled.end());
+  return found;
+}
+
+int32_t available_cpus() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    int count = CPU_COUNT(&set);
+    if (count > 0) return count;
+  }
+  unsigned hardware = std::thread::hardware_concurrency();
+  return hardware > 0 ? static_cast<int32_t>(hardware) : 1;
+}
+
+}  // namespace lexicomp

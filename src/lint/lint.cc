@@ -1,0 +1,319 @@
+#include "lint/lint.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string_view>
+
+namespace lexicomp {
+namespace {
+
+constexpr size_t NOWHERE = SIZE_MAX;
+
+// How a UTF-8 lead byte goes on: the continuation bytes that follow and the range of the
+// first of them. The narrower ranges after E0, ED, F0 and F4 rule out overlong forms,
+// surrogates and code points past U+10FFFF. No continuations: not a lead byte.
+struct Utf8Lead {
+  uint8_t continuations;
+  uint8_t first_low;
+  uint8_t first_high;
+};
+
+struct Utf8Leads {
+  Utf8Lead of[256] = {};
+  constexpr Utf8Leads() {
+    for (int c = 0xC2; c <= 0xDF; ++c) of[c] = {1, 0x80, 0xBF};
+    for (int c = 0xE0; c <= 0xEF; ++c) of[c] = {2, 0x80, 0xBF};
+    for (int c = 0xF0; c <= 0xF4; ++c) of[c] = {3, 0x80, 0xBF};
+    of[0xE0].first_low = 0xA0;
+    of[0xED].first_high = 0x9F;
+    of[0xF0].first_low = 0x90;
+    of[0xF4].first_high = 0x8F;
+  }
+};
+constexpr Utf8Leads utf8_leads;
+
+// One text's pass. Whether the text is UTF-8 is known only at its end, so the first code
+// byte of each kind is remembered and the choice between them made then.
+struct TextScan {
+  const unsigned char* start;
+  size_t first_low = NOWHERE;   // first 0x01-0x1F where the text is words
+  size_t first_high = NOWHERE;  // first 0x80-0x9F where the text is words
+  bool multi_byte = false;
+  bool utf8 = true;  // no invalid sequence so far
+  uint8_t pending = 0;
+  uint8_t next_low = 0x80;
+  uint8_t next_high = 0xBF;
+};
+
+inline void scan_byte(TextScan& scan, const unsigned char* p, bool words) {
+  unsigned char c = *p;
+  if (c < 0x80) {
+    if (scan.pending != 0) scan.utf8 = false;
+    if (c < 0x20 && words && scan.first_low == NOWHERE) scan.first_low = p - scan.start;
+    return;
+  }
+  scan.multi_byte = true;
+  if (c < 0xA0 && words && scan.first_high == NOWHERE) scan.first_high = p - scan.start;
+  if (!scan.utf8) return;
+  if (scan.pending != 0) {
+    if (c < scan.next_low || c > scan.next_high) {
+      scan.utf8 = false;
+      return;
+    }
+    --scan.pending;
+    scan.next_low = 0x80;
+    scan.next_high = 0xBF;
+    return;
+  }
+  const Utf8Lead& lead = utf8_leads.of[c];
+  if (lead.continuations == 0) {
+    scan.utf8 = false;
+    return;
+  }
+  scan.pending = lead.continuations;
+  scan.next_low = lead.first_low;
+  scan.next_high = lead.first_high;
+}
+
+bool is_decimal_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool is_hex_digit(unsigned char c) {
+  return is_decimal_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Where the words of a plural or gender choice start in the command at `open`, or nullptr
+// when it is none. The argument number is skipped as the scanner's strtoul reads it, hex
+// included; a blank then '=' makes a gender mark, as `{G=f}` is.
+const unsigned char* choice_words(const unsigned char* open) {
+  const unsigned char* name = open + 1;
+  const unsigned char* p = name;
+  if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && is_hex_digit(p[2])) {
+    p += 2;
+    while (is_hex_digit(*p)) ++p;
+  } else {
+    while (is_decimal_digit(*p)) ++p;
+  }
+  if (p != name && *p == ':') name = p + 1;
+  if ((name[0] != 'P' && name[0] != 'G') || name[1] != ' ') return nullptr;
+  if (name[0] == 'G' && name[2] == '=') return nullptr;
+  return name + 2;
+}
+
+const char* control_cause(unsigned char c) {
+  switch (c) {
+    case 0x09:
+      return "a tab, which the game reads as a font change";
+    case 0x80:
+      return "a Windows-1252 euro sign; use {EURO}";
+    case 0x85:
+      return "a Windows-1252 ellipsis";
+    case 0x91:
+    case 0x92:
+      return "a Windows-1252 curly single quote";
+    case 0x93:
+    case 0x94:
+      return "a Windows-1252 curly double quote";
+    case 0x96:
+    case 0x97:
+      return "a Windows-1252 dash";
+    default:
+      return c < 0x20 ? "a control character"
+                      : "the file may be in Windows-1252 or UTF-8, not Latin-1";
+  }
+}
+
+// Sorted bytewise for the binary search. C23 and C++20 together, since the header is
+// compiled as either; C++'s alternative tokens are keywords to its lexer.
+constexpr std::string_view KEYWORDS[] = {
+    "_Alignas",
+    "_Alignof",
+    "_Atomic",
+    "_BitInt",
+    "_Bool",
+    "_Complex",
+    "_Decimal128",
+    "_Decimal32",
+    "_Decimal64",
+    "_Generic",
+    "_Imaginary",
+    "_Noreturn",
+    "_Static_assert",
+    "_Thread_local",
+    "alignas",
+    "alignof",
+    "and",
+    "and_eq",
+    "asm",
+    "auto",
+    "bitand",
+    "bitor",
+    "bool",
+    "break",
+    "case",
+    "catch",
+    "char",
+    "char16_t",
+    "char32_t",
+    "char8_t",
+    "class",
+    "co_await",
+    "co_return",
+    "co_yield",
+    "compl",
+    "concept",
+    "const",
+    "const_cast",
+    "consteval",
+    "constexpr",
+    "constinit",
+    "continue",
+    "decltype",
+    "default",
+    "delete",
+    "do",
+    "double",
+    "dynamic_cast",
+    "else",
+    "enum",
+    "explicit",
+    "export",
+    "extern",
+    "false",
+    "float",
+    "for",
+    "friend",
+    "goto",
+    "if",
+    "inline",
+    "int",
+    "long",
+    "mutable",
+    "namespace",
+    "new",
+    "noexcept",
+    "not",
+    "not_eq",
+    "nullptr",
+    "operator",
+    "or",
+    "or_eq",
+    "private",
+    "protected",
+    "public",
+    "register",
+    "reinterpret_cast",
+    "requires",
+    "restrict",
+    "return",
+    "short",
+    "signed",
+    "sizeof",
+    "static",
+    "static_assert",
+    "static_cast",
+    "struct",
+    "switch",
+    "template",
+    "this",
+    "thread_local",
+    "throw",
+    "true",
+    "try",
+    "typedef",
+    "typeid",
+    "typename",
+    "typeof",
+    "typeof_unqual",
+    "union",
+    "unsigned",
+    "using",
+    "virtual",
+    "void",
+    "volatile",
+    "wchar_t",
+    "while",
+    "xor",
+    "xor_eq",
+};
+static_assert(std::size(KEYWORDS) == 109);
+static_assert(std::is_sorted(std::begin(KEYWORDS), std::end(KEYWORDS)));
+
+bool is_c_identifier(const char* name) {
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+  if (!letter(name[0])) return false;
+  for (const char* p = name + 1; *p != '\0'; ++p) {
+    if (!letter(*p) && !is_decimal_digit(static_cast<unsigned char>(*p))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void lint_file_start(Diagnostics& diag, std::string_view file_bytes) {
+  if (!file_bytes.starts_with("\xEF\xBB\xBF")) return;
+  ScopedLocation at_first_line(diag, diag.current_file, 1);
+  diag.report_warning(
+      "file starts with a UTF-8 byte-order mark, which becomes part of its first line; remove "
+      "it");
+}
+
+void lint_text(Diagnostics& diag, LintFileState& state, const char* name, const char* text) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+  TextScan scan{p};
+  while (*p != '\0') {
+    for (; *p != '\0' && *p != '{'; ++p) scan_byte(scan, p, true);
+    if (*p == '\0') break;
+    // A command runs to the next '}' (or the text's end); only a choice's words are text.
+    const unsigned char* words = choice_words(p);
+    scan_byte(scan, p++, false);
+    if (words != nullptr) {
+      // The head's bytes up to the words were all read by choice_words, so none is the end.
+      for (; p < words; ++p) scan_byte(scan, p, false);
+    }
+    for (; *p != '\0' && *p != '}'; ++p) scan_byte(scan, p, words != nullptr);
+    if (*p == '}') scan_byte(scan, p++, false);
+  }
+
+  bool utf8 = scan.utf8 && scan.pending == 0;
+  if (utf8 && scan.multi_byte && state.utf8_texts++ == 0) {
+    state.first_utf8_line = diag.current_line;
+  }
+  // In a UTF-8 text every byte from 0x80 belongs to a sequence; the game still misreads it,
+  // but the file-wide warning says so once.
+  size_t offset = utf8 ? scan.first_low : std::min(scan.first_low, scan.first_high);
+  if (offset == NOWHERE) return;
+  unsigned char c = static_cast<unsigned char>(text[offset]);
+  diag.report_warning(
+      "%s: byte 0x%02X at offset %zu is a control code in the game, not a character (%s)", name, c,
+      offset, control_cause(c));
+}
+
+void lint_file_end(Diagnostics& diag, const LintFileState& state) {
+  if (state.utf8_texts == 0) return;
+  ScopedLocation at_first(diag, diag.current_file, state.first_utf8_line);
+  diag.report_warning(
+      "file is UTF-8: %d %s multi-byte sequences, which the game shows as two or more Latin-1 "
+      "characters each; convert it with iconv -f UTF-8 -t LATIN1",
+      static_cast<int>(state.utf8_texts), state.utf8_texts == 1 ? "text holds" : "texts hold");
+}
+
+void lint_master_name(Diagnostics& diag, const char* name) {
+  if (!is_c_identifier(name)) {
+    diag.report_warning("'%s' is not a C identifier, so table/strings.h cannot compile", name);
+  } else if (std::binary_search(std::begin(KEYWORDS), std::end(KEYWORDS), std::string_view(name))) {
+    diag.report_warning("'%s' is a C or C++ keyword, so table/strings.h cannot compile", name);
+  } else if (std::strcmp(name, "LANGUAGE_PACK_IDENT") == 0 ||
+             std::strcmp(name, "LANGUAGE_PACK_VERSION") == 0) {
+    diag.report_warning(
+        "'%s' is a name of table/strings.h itself, so table/strings.h cannot compile", name);
+  }
+}
+
+void lint_cut_value(Diagnostics& diag, const char* what, const char* value, size_t field_size) {
+  size_t fits = field_size - 1;
+  if (std::strlen(value) <= fits) return;
+  diag.report_warning("%s value '%s' is longer than %zu bytes and is cut to '%.*s'", what, value,
+                      fits, static_cast<int>(fits), value);
+}
+
+}  // namespace lexicomp

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "source/language_properties.h"
+#include "source/string_table.h"
+
+namespace lexicomp {
+
+// The master file once read and hashed. One run builds it; after that it is shared read-only
+// by every translation, which looks up names, master texts and signatures in it and never
+// changes it.
+struct Master {
+  StringTable table;
+  LanguageProperties lang;  // as the master file's pragmas left it
+  uint32_t next_id = 0;     // id of the next new master string, while the file is read
+  uint32_t version_hash = 0;
+  std::string file;
+  // Where the master's reading and version pass left the messages, and the errors they saw:
+  // a translation's own messages go on from there, as in a run of its own.
+  int32_t end_line = 0;
+  int32_t error_count = 0;
+};
+
+}  // namespace lexicomp

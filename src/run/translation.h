@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "source/string_table.h"
+
+namespace lexicomp {
+
+// What one translation file gives one master string.
+struct TranslatedString {
+  const char* text = nullptr;  // none while untranslated; "NAME::" points at the master text
+  int32_t line = 0;
+  CaseList cases;
+  bool rejected = false;  // a main line for it failed the template check
+};
+
+// One language's own strings, an overlay on the shared master: nothing here is seen by
+// another translation.
+struct Translation {
+  std::string file;
+  std::vector<TranslatedString> strings;  // by id; sized when the file is first read
+  std::deque<std::string> text_buffers;   // the file's bytes, cut up in place by the reader
+  int32_t unknown = 0;                    // lines whose name the master lacks
+};
+
+}  // namespace lexicomp
