@@ -265,10 +265,10 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     size_t first = 0;
     if (first < rest.size() && (rest[first] == "-t" || rest[first] == "--todo")) ++first;
     if (first < rest.size() && (rest[first] == "-w" || rest[first] == "--warning")) ++first;
-    bool misplaced = std::any_of(rest.begin() + static_cast<std::ptrdiff_t>(first) + 1, rest.end(),
+    bool misplaced = std::any_of(rest.begin() + static_cast<std::ptrdiff_t>(first), rest.end(),
                                  is_untranslated_option);
     if (line.has_extension_options && misplaced) {
-      line.errors.push_back("-t and -w go before the file argument");
+      line.errors.push_back("-t and -w go before the file argument, -t first");
     }
   }
   return line;

@@ -1,0 +1,126 @@
+#include "frontend/extension_options.h"
+
+#include <gtest/gtest.h>
+
+namespace lexicomp {
+namespace {
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+TEST(ParseCommandLine, ValidOptionsAndWhereTheRestGoes) {
+  CommandLine line = parse_command_line(
+      {"-t", "--jobs", "4", "--all", "--stats=json", "--min-complete=99.5", "--fail-on=warning",
+       "--lint", "--diagnostics", "github", "--path-prefix=game/", "--check"});
+  ASSERT_EQ("", joined(line.errors));
+  EXPECT_EQ(Action::MASTER_RUN, line.base.action);
+  EXPECT_EQ(UNTRANSLATED_TODO, line.base.untranslated_mode);
+  const ExtensionOptions& ext = line.extension;
+  EXPECT_TRUE(ext.all);
+  EXPECT_EQ(4, ext.jobs);
+  EXPECT_EQ(StatsFormat::JSON, ext.stats);
+  EXPECT_EQ(9950, ext.min_complete);
+  EXPECT_TRUE(ext.fail_on_warning);
+  EXPECT_TRUE(ext.lint);
+  EXPECT_TRUE(ext.check);
+  EXPECT_EQ(DiagnosticFormat::GITHUB, ext.diagnostics);
+  EXPECT_EQ("game/", ext.path_prefix);
+
+  // The last of two counts; an optional value needs '=', so "json" is the file.
+  line = parse_command_line({"--stats=json", "--stats", "json"});
+  ASSERT_EQ("", joined(line.errors));
+  EXPECT_EQ(StatsFormat::TEXT, line.extension.stats);
+  EXPECT_EQ(Action::TRANSLATION_RUN, line.base.action);
+  EXPECT_EQ("json", line.base.translation_file);
+
+  // After a lone "--" everything is the base command line's, even what starts with "--".
+  line = parse_command_line({"-t", "--", "--odd.txt"});
+  ASSERT_EQ("", joined(line.errors));
+  EXPECT_EQ(Action::TRANSLATION_RUN, line.base.action);
+  EXPECT_EQ("--odd.txt", line.base.translation_file);
+  EXPECT_EQ(UNTRANSLATED_TODO, line.base.untranslated_mode);
+
+  // -v and -h keep their precedence over any run the options describe.
+  EXPECT_EQ(Action::PRINT_VERSION, parse_command_line({"--all", "-v"}).base.action);
+  EXPECT_EQ(Action::PRINT_HELP, parse_command_line({"--check", "-h", "x"}).base.action);
+}
+
+TEST(ParseCommandLine, EveryArgumentErrorIsOneLine) {
+  const struct {
+    std::vector<std::string> args;
+    const char* errors;
+  } cases[] = {
+      {{"--frob"}, "unknown option '--frob'\n"},
+      {{"--frob=1"}, "unknown option '--frob'\n"},
+      {{"--al"}, "unknown option '--al'\n"},  // never abbreviated
+      {{"--all", "--jobs"}, "--jobs needs a value\n"},
+      {{"--all", "--jobs=0"}, "--jobs needs a number from 1 to 1024, not '0'\n"},
+      {{"--all", "--jobs=1025"}, "--jobs needs a number from 1 to 1024, not '1025'\n"},
+      {{"--all", "--jobs", "-4"}, "--jobs needs a number from 1 to 1024, not '-4'\n"},
+      {{"--all", "--jobs=4x"}, "--jobs needs a number from 1 to 1024, not '4x'\n"},
+      {{"--jobs=4"}, "--jobs needs --all\n"},
+      {{"--jobs=4", "-v"}, "--jobs needs --all\n"},  // errors come before -v
+      {{"--all", "lang/de.txt"}, "--all cannot be used with a file argument\n"},
+      {{"--check=yes"}, "--check takes no value\n"},
+      {{"--stats="}, "--stats needs a value, not an empty one\n"},
+      {{"--stats=xml"}, "--stats needs text or json, not 'xml'\n"},
+      {{"--min-complete=80"}, "--min-complete needs a translation file or --all\n"},
+      {{"--fail-on=never", "x"}, "--fail-on needs error or warning, not 'never'\n"},
+      {{"--diagnostics=xml"}, "--diagnostics needs text, json or github, not 'xml'\n"},
+      {{"--path-prefix=a/"}, "--path-prefix needs --diagnostics=json or --diagnostics=github\n"},
+      {{"--path-prefix=a/", "--diagnostics=text"},
+       "--path-prefix needs --diagnostics=json or --diagnostics=github\n"},
+      {{"--help-all", "x"}, "--help-all cannot be used with a file argument\n"},
+      {{"--help-all", "--check"}, "--check cannot be used with --help-all\n"},
+      {{"--help-all=1"}, "--help-all takes no value\n"},
+      {{"--frob", "--all", "x"},
+       "unknown option '--frob'\n--all cannot be used with a file argument\n"},
+      // The base error stays as it is; with an option present, a hint follows.
+      {{"a", "b"}, "invalid arguments\n"},
+      {{"lang/de.txt", "-w"}, "invalid arguments\n"},
+      {{"--check", "lang/de.txt", "-w"},
+       "invalid arguments\n-t and -w go before the file argument, -t first\n"},
+      {{"--check", "-w", "-t", "lang/de.txt"},
+       "invalid arguments\n-t and -w go before the file argument, -t first\n"},
+      {{"--check", "a", "b"}, "invalid arguments\n"},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& arg : c.args) shown += arg + " ";
+    SCOPED_TRACE(shown);
+    EXPECT_EQ(c.errors, joined(parse_command_line(c.args).errors));
+  }
+}
+
+TEST(ParsePercentage, DecimalWithAtMostTwoDecimalsUpTo100) {
+  const struct {
+    const char* text;
+    int32_t hundredths;
+  } cases[] = {
+      {"80", 8000},     {"99.5", 9950}, {"99.75", 9975}, {"0", 0},     {"100", 10000},
+      {"100.0", 10000}, {"007", 700},   {"80%", -1},     {"1e1", -1},  {"80.", -1},
+      {".5", -1},       {"99.123", -1}, {"100.01", -1},  {"101", -1},  {"", -1},
+      {"-1", -1},       {"8,5", -1},    {" 80", -1},     {"1000", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.hundredths, parse_percentage(c.text));
+  }
+}
+
+TEST(HelpAllText, HelpThenOneLinePerOption) {
+  std::string text = help_all_text();
+  ASSERT_EQ(0u, text.rfind(std::string(HELP_TEXT) + "\n\n", 0));
+  for (const char* name : {"--all ", "--jobs=N ", "--check ", "--stats[=text|json] ",
+                           "--min-complete=P ", "--fail-on=error|warning ", "--lint ",
+                           "--diagnostics=text|json|github ", "--path-prefix=P ", "--help-all "}) {
+    EXPECT_NE(std::string::npos, text.find(std::string("\n ") + name)) << name;
+  }
+  EXPECT_EQ('\n', text.back());
+}
+
+}  // namespace
+}  // namespace lexicomp

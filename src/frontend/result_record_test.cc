@@ -1,0 +1,44 @@
+#include "frontend/result_record.h"
+
+#include <gtest/gtest.h>
+
+namespace lexicomp {
+namespace {
+
+// Rounded down in integers, so that nothing short of complete shows 100.0%.
+TEST(Percentages, RoundedDownAndComparedExactly) {
+  const struct {
+    int64_t translated, strings;
+    const char* shown;
+  } shown[] = {
+      {0, 0, "100.0"},         {0, 7, "0.0"},       {4, 7, "57.1"},
+      {1, 3, "33.3"},          {2, 3, "66.6"},      {59999, 60000, "99.9"},
+      {60000, 60000, "100.0"}, {1, 1000000, "0.0"}, {999, 1000, "99.9"},
+  };
+  for (const auto& c : shown) {
+    SCOPED_TRACE(std::to_string(c.translated) + "/" + std::to_string(c.strings));
+    EXPECT_EQ(c.shown, tenths_text(percent_tenths(c.translated, c.strings)));
+  }
+  const struct {
+    int64_t translated, strings;
+    int32_t hundredths;
+    bool below;
+  } gates[] = {
+      {4, 7, 5714, false},  {4, 7, 5715, true},
+      {0, 0, 10000, false}, {1, 2, 5000, false},
+      {1, 2, 5001, true},   {59999, 60000, 10000, true},
+      {0, 5, 0, false},     {2000000000, 3000000000, 6667, true},  // no overflow in 64 bits
+  };
+  for (const auto& c : gates) {
+    SCOPED_TRACE(std::to_string(c.translated) + "/" + std::to_string(c.strings) + " vs " +
+                 std::to_string(c.hundredths));
+    EXPECT_EQ(c.below, below_percentage(c.translated, c.strings, c.hundredths));
+  }
+  EXPECT_EQ("80.0", hundredths_text(8000));
+  EXPECT_EQ("99.5", hundredths_text(9950));
+  EXPECT_EQ("99.75", hundredths_text(9975));
+  EXPECT_EQ("0.05", hundredths_text(5));
+}
+
+}  // namespace
+}  // namespace lexicomp
