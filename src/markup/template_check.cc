@@ -36,6 +36,7 @@ bool check_against_template(Diagnostics& diag, const LanguageProperties& lang,
   // translation's own.
   // Reused from call to call: every translated line is checked, and building and tearing
   // down 64 parameter strings each time cost more than the check. Extraction clears them.
+  // One pair per thread, as translations are checked in parallel.
   static thread_local CommandSignature master;
   static thread_local CommandSignature language;
   extract_signature(diag, lang, master, template_text);
