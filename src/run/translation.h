@@ -10,10 +10,11 @@
 namespace lexicomp {
 
 // What one translation file gives one master string.
+// One per master id in every translation, so it is kept small.
 struct TranslatedString {
   const char* text = nullptr;  // none while untranslated; "NAME::" points at the master text
-  int32_t line = 0;
   CaseList cases;
+  int32_t line = 0;
   bool rejected = false;  // a main line for it failed the template check
 };
 
