@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "frontend/diagnostic_format.h"
 #include "frontend/result_record.h"
 #include "output/untranslated_mode.h"
+#include "run/diagnostic_format.h"
 
 namespace lexicomp {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "frontend/diagnostic_format.h"
+#include "run/diagnostic_format.h"
 
 namespace lexicomp {
 namespace {

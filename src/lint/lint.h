@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "frontend/diagnostics.h"
+#include "run/diagnostics.h"
 
 namespace lexicomp {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "frontend/diagnostics.h"
 #include "markup/command_table.h"
+#include "run/diagnostics.h"
 #include "source/language_properties.h"
 
 namespace lexicomp {

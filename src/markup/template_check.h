@@ -1,7 +1,7 @@
 #pragma once
 
-#include "frontend/diagnostics.h"
 #include "markup/command_table.h"
+#include "run/diagnostics.h"
 #include "source/language_properties.h"
 
 namespace lexicomp {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "frontend/diagnostics.h"
+#include "run/diagnostics.h"
 
 namespace lexicomp {
 

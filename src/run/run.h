@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "frontend/diagnostics.h"
 #include "lint/lint.h"
 #include "output/encoder_state.h"
+#include "run/diagnostics.h"
 #include "run/master.h"
 #include "run/translation.h"
 #include "source/language_properties.h"

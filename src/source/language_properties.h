@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "frontend/diagnostics.h"
+#include "run/diagnostics.h"
 
 namespace lexicomp {
 

@@ -1,4 +1,4 @@
-#include "frontend/diagnostic_format.h"
+#include "run/diagnostic_format.h"
 
 #include <cstddef>
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frontend/diagnostic_format.h"
+#include "run/diagnostic_format.h"
 
 namespace lexicomp {
 

@@ -1,4 +1,4 @@
-#include "frontend/diagnostics.h"
+#include "run/diagnostics.h"
 
 #include <gtest/gtest.h>
 
