@@ -100,6 +100,33 @@ bool set_path_prefix(ExtensionOptions& o, std::string_view value, std::string&) 
   return true;
 }
 
+bool set_output_dir(ExtensionOptions& o, std::string_view value, std::string&) {
+  o.output_dir = value;
+  return true;
+}
+
+bool set_skip_below(ExtensionOptions& o, std::string_view value, std::string& fault) {
+  o.skip_below = parse_percentage(value);
+  if (o.skip_below >= 0) return true;
+  fault = "--skip-below needs a percentage from 0 to 100 with at most two decimals, not '" +
+          std::string(value) + "'";
+  return false;
+}
+
+// Under --output-dir a translation's pack lands at DIR joined with its name, which must not
+// lead out of DIR.
+bool stays_inside(const std::string& relative) {
+  if (relative.empty() || relative[0] == '/') return false;
+  size_t start = 0;
+  while (start <= relative.size()) {
+    size_t end = relative.find('/', start);
+    if (end == std::string::npos) end = relative.size();
+    if (relative.compare(start, end - start, "..") == 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 // The order is the order of --help-all.
 const OptionRow OPTION_ROWS[] = {
     {"all", Value::NONE, "", Scope::WITHOUT_FILE,
@@ -112,6 +139,8 @@ const OptionRow OPTION_ROWS[] = {
      "print each language file's result record on standard output", set_stats},
     {"min-complete", Value::REQUIRED, "P", Scope::TRANSLATION_OR_ALL,
      "a translation below P percent is an error and is not written", set_min_complete},
+    {"skip-below", Value::REQUIRED, "P", Scope::TRANSLATION_OR_ALL,
+     "a translation below P percent is left out, with a warning", set_skip_below},
     {"fail-on", Value::REQUIRED, "error|warning", Scope::ANY_RUN,
      "warning: any warning makes the exit status 1", set_fail_on},
     {"lint", Value::NONE, "", Scope::ANY_RUN,
@@ -120,6 +149,8 @@ const OptionRow OPTION_ROWS[] = {
      "how diagnostics are printed", set_diagnostics},
     {"path-prefix", Value::REQUIRED, "P", Scope::WITH_MACHINE_DIAGNOSTICS,
      "put P before every file name in json and github diagnostics", set_path_prefix},
+    {"output-dir", Value::REQUIRED, "DIR", Scope::ANY_RUN,
+     "write the outputs under DIR (created) instead of the working directory", set_output_dir},
     {"help-all", Value::NONE, "", Scope::ACTION, "print this help with the extension options",
      set_help_all},
 };
@@ -259,6 +290,12 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
 
   line.base = parse_options(rest);
   check_scopes(line, given);
+  if (!line.extension.output_dir.empty() && line.base.action == Action::TRANSLATION_RUN &&
+      !stays_inside(line.base.translation_file)) {
+    line.errors.push_back(
+        "--output-dir needs a translation file named by a relative path without '..', not '" +
+        line.base.translation_file + "'");
+  }
   if (line.errors.empty() && line.base.action == Action::INVALID_ARGUMENTS) {
     line.errors.push_back("invalid arguments");
     // Past the places where the base reads them, -t and -w are file names.

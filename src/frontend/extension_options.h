@@ -24,6 +24,8 @@ struct ExtensionOptions {
   bool lint = false;
   DiagnosticFormat diagnostics = DiagnosticFormat::TEXT;
   std::string path_prefix;
+  std::string output_dir;   // empty: the working directory
+  int32_t skip_below = -1;  // hundredths of a percent; -1: every translation is compiled
   bool help_all = false;
 };
 

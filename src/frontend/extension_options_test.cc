@@ -76,6 +76,16 @@ TEST(ParseCommandLine, EveryArgumentErrorIsOneLine) {
       {{"--help-all", "x"}, "--help-all cannot be used with a file argument\n"},
       {{"--help-all", "--check"}, "--check cannot be used with --help-all\n"},
       {{"--help-all=1"}, "--help-all takes no value\n"},
+      {{"--skip-below=50"}, "--skip-below needs a translation file or --all\n"},
+      {{"--skip-below=5%", "x"},
+       "--skip-below needs a percentage from 0 to 100 with at most two decimals, not '5%'\n"},
+      {{"--output-dir"}, "--output-dir needs a value\n"},
+      {{"--output-dir=out", "/abs/de.txt"},
+       "--output-dir needs a translation file named by a relative path without '..', not "
+       "'/abs/de.txt'\n"},
+      {{"--output-dir=out", "lang/../../de.txt"},
+       "--output-dir needs a translation file named by a relative path without '..', not "
+       "'lang/../../de.txt'\n"},
       {{"--frob", "--all", "x"},
        "unknown option '--frob'\n--all cannot be used with a file argument\n"},
       // The base error stays as it is; with an option present, a hint follows.
@@ -114,9 +124,10 @@ TEST(ParsePercentage, DecimalWithAtMostTwoDecimalsUpTo100) {
 TEST(HelpAllText, HelpThenOneLinePerOption) {
   std::string text = help_all_text();
   ASSERT_EQ(0u, text.rfind(std::string(HELP_TEXT) + "\n\n", 0));
-  for (const char* name : {"--all ", "--jobs=N ", "--check ", "--stats[=text|json] ",
-                           "--min-complete=P ", "--fail-on=error|warning ", "--lint ",
-                           "--diagnostics=text|json|github ", "--path-prefix=P ", "--help-all "}) {
+  for (const char* name :
+       {"--all ", "--jobs=N ", "--check ", "--stats[=text|json] ", "--min-complete=P ",
+        "--fail-on=error|warning ", "--lint ", "--diagnostics=text|json|github ",
+        "--path-prefix=P ", "--skip-below=P ", "--output-dir=DIR ", "--help-all "}) {
     EXPECT_NE(std::string::npos, text.find(std::string("\n ") + name)) << name;
   }
   EXPECT_EQ('\n', text.back());

@@ -55,6 +55,15 @@ void take_counts(ResultRecord& record, const Diagnostics& diag) {
   record.errors = diag.error_count;
 }
 
+// Under an output directory, the directories an output goes into are made as needed.
+void make_parent(Diagnostics& diag, const RunSettings& settings, const std::string& path) {
+  if (settings.output_dir.empty()) return;
+  fs::path parent = fs::path(path).parent_path();
+  std::error_code error;
+  if (!parent.empty()) fs::create_directories(parent, error);
+  if (error) diag.report_fatal("can't create directory %s", parent.string().c_str());
+}
+
 // The master run's outputs: the pack, then the header.
 void write_master_outputs(Run& run, const RunSettings& settings) {
   std::string pack = language_pack_bytes(run, UNTRANSLATED_NONE);
@@ -63,8 +72,33 @@ void write_master_outputs(Run& run, const RunSettings& settings) {
     header_text(run.master->table, run.master->version_hash);
     return;
   }
-  replace_file(run.diag, MASTER_PACK, pack);
-  write_header(run, HEADER_FILE);
+  std::string pack_path = output_path(settings, MASTER_PACK);
+  make_parent(run.diag, settings, pack_path);
+  replace_file(run.diag, pack_path, pack);
+  std::string header_path = output_path(settings, HEADER_FILE);
+  make_parent(run.diag, settings, header_path);
+  write_header(run, header_path, output_path(settings, HEADER_TEMPORARY));
+}
+
+// --skip-below: a translation below it is left out. A stale pack in an output directory would
+// still be offered by the game, so it goes; one beside the sources is the user's and stays.
+void skip_translation(Run& run, const RunSettings& settings, const ResultRecord& read) {
+  std::string shown = tenths_text(percent_tenths(read.translated, read.strings)) +
+                      "% translated, below " + hundredths_text(settings.skip_below) +
+                      "%: not compiled";
+  std::error_code error;
+  bool old_pack = fs::exists(fs::symlink_status(read.pack, error));
+  if (old_pack && !settings.output_dir.empty() && !settings.check) {
+    if (fs::remove(read.pack, error)) {
+      shown += "; its old pack " + read.pack + " was removed";
+    } else {
+      shown += "; its old pack " + read.pack + " could not be removed";
+    }
+  } else if (old_pack && settings.output_dir.empty()) {
+    shown += "; its old pack " + read.pack + " stays";
+  }
+  ScopedLocation at_file(run.diag, run.translation.file, 0);
+  run.diag.report_warning("%s", shown.c_str());
 }
 
 // One translation against the shared master; its messages go to `messages`.
@@ -73,10 +107,20 @@ ResultRecord compile_translation(const Master& master, const std::string& file,
   auto run = std::make_unique<Run>(master);
   apply_settings(*run, settings);
   run->diag.capture = &messages;
-  const std::string pack = derive_pack_name(file);
+  const std::string pack = output_path(settings, derive_pack_name(file));
   RecordState state = RecordState::FATAL;
   bool survived = survive_fatal(*run, [&] {
     read_language_file(*run, file, false);
+    if (settings.skip_below >= 0) {
+      ResultRecord read = translation_record(*run, pack);
+      if (below_percentage(read.translated, read.strings, settings.skip_below)) {
+        skip_translation(*run, settings, read);
+        // A file with errors is failed all the same: it is broken, not only unfinished.
+        bool errors = master.error_count != 0 || run->diag.error_count != 0;
+        state = errors ? RecordState::FAILED : RecordState::SKIPPED;
+        return;
+      }
+    }
     if (settings.min_complete >= 0) {
       ResultRecord read = translation_record(*run, pack);
       if (below_percentage(read.translated, read.strings, settings.min_complete)) {
@@ -92,7 +136,10 @@ ResultRecord compile_translation(const Master& master, const std::string& file,
       return;
     }
     std::string bytes = language_pack_bytes(*run, settings.mode);
-    if (!settings.check) replace_file(run->diag, pack, bytes);
+    if (!settings.check) {
+      make_parent(run->diag, settings, pack);
+      replace_file(run->diag, pack, bytes);
+    }
     state = finished_state(run->diag, settings.check);
   });
   ResultRecord record = translation_record(*run, pack);
@@ -170,7 +217,7 @@ RunOutcome run_languages(const RunSettings& settings, bool write_master,
     compute_version(*run);
   });
   const Master& master = finish_master(*run);
-  outcome.master = master_record(master, MASTER_PACK);
+  outcome.master = master_record(master, output_path(settings, MASTER_PACK));
   if (!read) {
     outcome.master.state = RecordState::FATAL;
     take_counts(outcome.master, run->diag);
@@ -227,6 +274,12 @@ std::vector<std::string> find_translations(std::vector<std::string>& not_compile
   std::sort(found.begin(), found.end());
   std::sort(not_compiled.begin(), not_compiled.end());
   return found;
+}
+
+std::string output_path(const RunSettings& settings, const std::string& name) {
+  const std::string& dir = settings.output_dir;
+  if (dir.empty()) return name;
+  return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
 int32_t available_cpus() {

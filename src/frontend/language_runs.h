@@ -24,7 +24,12 @@ struct RunSettings {
   DiagnosticFormat format = DiagnosticFormat::TEXT;
   std::string path_prefix;
   int32_t jobs = 1;
+  std::string output_dir;   // empty: the outputs go where the base run puts them
+  int32_t skip_below = -1;  // hundredths of a percent; -1: every translation is compiled
 };
+
+// Where the output of relative name `name` goes under the settings' output directory.
+std::string output_path(const RunSettings& settings, const std::string& name);
 
 // What became of every language file of the invocation.
 struct RunOutcome {

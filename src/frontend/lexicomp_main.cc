@@ -20,6 +20,8 @@ RunSettings settings_of(const CommandLine& line) {
   settings.min_complete = ext.min_complete;
   settings.format = ext.diagnostics;
   settings.path_prefix = ext.path_prefix;
+  settings.output_dir = ext.output_dir;
+  settings.skip_below = ext.skip_below;
   settings.jobs = ext.jobs != 0 ? ext.jobs : available_cpus();
   return settings;
 }

@@ -88,31 +88,31 @@ bool same_file(const char* path, const struct stat& ours) {
 
 // The bytes travel in a file of a unique name that is also linked as tmp.xxx: two runs at once
 // may take the name from each other, but each renames only its own complete file.
-void write_header(Run& run, const std::string& path) {
+void write_header(Run& run, const std::string& path, const std::string& temporary) {
+  const char* tmp = temporary.c_str();
   Diagnostics& diag = run.diag;
   const std::string text = header_text(run.master->table, run.master->version_hash);
   // The name is fixed, so whatever a previous run or anybody else left there goes first.
-  if (std::remove(HEADER_TEMPORARY) != 0 && errno != ENOENT) {
-    diag.report_fatal("can't open %s", HEADER_TEMPORARY);
-  }
+  if (std::remove(tmp) != 0 && errno != ENOENT) diag.report_fatal("can't open %s", tmp);
   std::string own;
-  int fd = create_temporary(HEADER_TEMPORARY, own);
-  if (fd < 0) diag.report_fatal("can't open %s", HEADER_TEMPORARY);
+  int fd = create_temporary(tmp, own);
+  if (fd < 0) diag.report_fatal("can't open %s", tmp);
   struct stat ours = {};
   bool identified = ::fstat(fd, &ours) == 0;
   if (!write_and_close(fd, text) || !identified) {
     ::unlink(own.c_str());
-    diag.report_fatal("can't write %s", HEADER_TEMPORARY);
+    diag.report_fatal("can't write %s", tmp);
   }
   // link() creates the name exclusively and never follows what stands there.
-  if (::link(own.c_str(), HEADER_TEMPORARY) != 0) {
+  if (::link(own.c_str(), tmp) != 0) {
+    int link_error = errno;
     ::unlink(own.c_str());
     // Taken between the removal and now: another run is writing its header.
-    if (errno == EEXIST) diag.report_fatal("can't write %s", HEADER_TEMPORARY);
-    diag.report_fatal("can't open %s", HEADER_TEMPORARY);
+    if (link_error == EEXIST) diag.report_fatal("can't write %s", tmp);
+    diag.report_fatal("can't open %s", tmp);
   }
   auto drop_tmp_name = [&] {
-    if (same_file(HEADER_TEMPORARY, ours)) ::unlink(HEADER_TEMPORARY);
+    if (same_file(tmp, ours)) ::unlink(tmp);
   };
   if (file_holds(path, text)) {
     ::unlink(own.c_str());

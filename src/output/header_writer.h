@@ -16,9 +16,11 @@ std::string header_text(const StringTable& table, uint32_t version_hash);
 // difference, so the header is rewritten rather than trusted.
 bool file_holds(const std::string& path, const std::string& bytes);
 
-// Write the header through "tmp.xxx" and put it in place only when its bytes changed, so an
-// unchanged header keeps its time stamp. Whatever stands at "tmp.xxx" is removed first (a link
-// itself, never its target) and the file is created exclusively. Every failure is fatal.
-void write_header(Run& run, const std::string& path);
+// Write the header through `temporary` ("tmp.xxx" in the directory of the outputs) and put it
+// in place only when its bytes changed, so an unchanged header keeps its time stamp. Whatever
+// stands at `temporary` is removed first (a link itself, never its target) and the file is
+// created exclusively. Every failure is fatal.
+void write_header(Run& run, const std::string& path,
+                  const std::string& temporary = HEADER_TEMPORARY);
 
 }  // namespace lexicomp
