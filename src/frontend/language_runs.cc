@@ -148,24 +148,23 @@ ResultRecord compile_translation(const Master& master, const std::string& file,
   return record;
 }
 
-// Compile every translation, `jobs` at once, and print each one's messages in order as soon
-// as it and those before it are done.
-std::vector<ResultRecord> compile_translations(const Master& master,
-                                               const std::vector<std::string>& files,
-                                               const RunSettings& settings) {
+// Run jobs 0 to count - 1, `jobs` of them at once, and print each one's messages in order as
+// soon as it and those before it are done: the output is the same whatever the timing.
+template <typename Job>
+std::vector<ResultRecord> run_in_order(size_t count, int32_t jobs, Job job) {
   struct Slot {
     ResultRecord record;
     std::string messages;
     bool done = false;
   };
-  std::vector<Slot> slots(files.size());
+  std::vector<Slot> slots(count);
   std::mutex mutex;
   std::condition_variable finished;
   std::atomic<size_t> next{0};
   auto work = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < files.size();) {
+    for (size_t i; (i = next.fetch_add(1)) < count;) {
       Slot& slot = slots[i];
-      ResultRecord record = compile_translation(master, files[i], settings, slot.messages);
+      ResultRecord record = job(i, slot.messages);
       std::lock_guard<std::mutex> lock(mutex);
       slot.record = std::move(record);
       slot.done = true;
@@ -173,7 +172,7 @@ std::vector<ResultRecord> compile_translations(const Master& master,
     }
   };
 
-  size_t workers = std::min(files.size(), static_cast<size_t>(std::max(settings.jobs, 1)));
+  size_t workers = std::min(count, static_cast<size_t>(std::max(jobs, 1)));
   std::vector<std::thread> threads;
   if (workers > 1) {
     for (size_t w = 0; w < workers; ++w) threads.emplace_back(work);
@@ -225,18 +224,32 @@ RunOutcome run_languages(const RunSettings& settings, bool write_master,
     return outcome;
   }
 
-  if (write_master) {
-    // Nothing is written, and no old output touched, once an error has been seen.
-    bool written = master.error_count != 0 ||
-                   survive_fatal(*run, [&] { write_master_outputs(*run, settings); });
-    outcome.master.state = written ? finished_state(run->diag, settings.check) : RecordState::FATAL;
-  } else {
+  if (!write_master) {
     // Read and checked as the reference of a translation; its outputs are not this run's.
     outcome.master.state = master.error_count != 0 ? RecordState::FAILED : RecordState::CHECK;
+    take_counts(outcome.master, run->diag);
   }
-  take_counts(outcome.master, run->diag);
-
-  outcome.translations = compile_translations(master, translations, settings);
+  // The master's outputs are one more job beside the translations: they only read the master.
+  const size_t first = write_master ? 1 : 0;
+  std::vector<ResultRecord> records = run_in_order(
+      first + translations.size(), settings.jobs, [&](size_t i, std::string& messages) {
+        if (i >= first) {
+          return compile_translation(master, translations[i - first], settings, messages);
+        }
+        ResultRecord record = outcome.master;
+        run->diag.capture = &messages;
+        // Nothing is written, and no old output touched, once an error has been seen.
+        bool written = master.error_count != 0 ||
+                       survive_fatal(*run, [&] { write_master_outputs(*run, settings); });
+        record.state = written ? finished_state(run->diag, settings.check) : RecordState::FATAL;
+        take_counts(record, run->diag);
+        return record;
+      });
+  if (write_master) {
+    outcome.master = std::move(records.front());
+    records.erase(records.begin());
+  }
+  outcome.translations = std::move(records);
 
   bool failed =
       outcome.master.state == RecordState::FAILED || outcome.master.state == RecordState::FATAL;
