@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/result_record.h"
+#include "run/result_record.h"
 #include "output/untranslated_mode.h"
 #include "run/diagnostic_format.h"
 

@@ -1,4 +1,4 @@
-#include "frontend/result_record.h"
+#include "run/result_record.h"
 
 #include <gtest/gtest.h>
 
