@@ -141,7 +141,7 @@ void BM_HeaderText(benchmark::State& state) {
   read_master(*run);
   if (!usable(state, *run)) return;
   for (auto _ : state) {
-    std::string header = header_text(run->table, run->master->version_hash);
+    std::string header = header_text(run->master->table, run->master->version_hash);
     benchmark::DoNotOptimize(header.data());
   }
   count(state, inputs().master.size(), used_slots(*run));

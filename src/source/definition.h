@@ -8,7 +8,7 @@ namespace lexicomp {
 // the case name behind the first '.' (or nullptr) and the text behind the first ':'.
 struct Definition {
   const char* name;
-  uint32_t bucket;  // hash_name(name)
+  uint64_t hash;  // index_hash(name)
   const StringEntry* entry;
   const char* case_name;
   const char* text;

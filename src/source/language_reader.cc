@@ -29,8 +29,8 @@ bool split_definition(Run& run, char* line, Definition& out) {
   if (dot != nullptr) *dot = '\0';
 
   out.name = line;
-  out.bucket = hash_name(line);
-  out.entry = find_string(run.master->table, line, out.bucket);
+  out.hash = index_hash(line, (dot != nullptr ? dot : name_end) - line);
+  out.entry = find_string(run.master->table, line, out.hash);
   out.case_name = dot != nullptr ? dot + 1 : nullptr;
   out.text = colon + 1;
   return true;

@@ -1,6 +1,8 @@
 #include "source/string_table.h"
 
+#include <bit>
 #include <cstring>
+#include <random>
 
 namespace lexicomp {
 
@@ -15,44 +17,137 @@ uint32_t hash_name(const char* name) {
 
 namespace {
 
-void link_into(StringTable& table, StringEntry& entry, uint32_t bucket) {
-  uint16_t& head = table.name_index[bucket];
-  entry.hash_link = head;
-  head = static_cast<uint16_t>(entry.id + 1);
+constexpr uint32_t INDEX_MASK = NAME_INDEX_SIZE - 1;
+
+// The hash bits a position keeps beside the id: the top ones, which do not pick the position.
+uint32_t index_tag(uint64_t hash) { return static_cast<uint32_t>(hash >> 48); }
+
+struct SipState {
+  uint64_t v0, v1, v2, v3;
+};
+
+void sip_round(SipState& s) {
+  s.v0 += s.v1;
+  s.v1 = std::rotl(s.v1, 13);
+  s.v1 ^= s.v0;
+  s.v0 = std::rotl(s.v0, 32);
+  s.v2 += s.v3;
+  s.v3 = std::rotl(s.v3, 16);
+  s.v3 ^= s.v2;
+  s.v0 += s.v3;
+  s.v3 = std::rotl(s.v3, 21);
+  s.v3 ^= s.v0;
+  s.v2 += s.v1;
+  s.v1 = std::rotl(s.v1, 17);
+  s.v1 ^= s.v2;
+  s.v2 = std::rotl(s.v2, 32);
+}
+
+void sip_compress(SipState& s, uint64_t word) {
+  s.v3 ^= word;
+  sip_round(s);
+  s.v0 ^= word;
+}
+
+// SipHash reads its words little-endian, whatever the host.
+template <size_t N>
+uint64_t load_le(const unsigned char* p) {
+  uint64_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, p, N);
+  } else {
+    for (size_t i = 0; i < N; ++i) word |= uint64_t{p[i]} << (8 * i);
+  }
+  return word;
+}
+
+struct SipKey {
+  uint64_t k0, k1;
+};
+
+// A function-local static, so no other static initialiser can hash with a key not yet drawn.
+const SipKey& index_key() {
+  static const SipKey key = [] {
+    std::random_device source;
+    auto draw = [&source] { return (uint64_t{source()} << 32) ^ source(); };
+    SipKey drawn;
+    drawn.k0 = draw();
+    drawn.k1 = draw();
+    return drawn;
+  }();
+  return key;
+}
+
+// Probes stop at the first empty position, so the entry goes to the first one on its way.
+void link_into(StringTable& table, StringEntry& entry, uint64_t hash) {
+  uint32_t position = hash & INDEX_MASK;
+  while (table.name_index[position] != 0) position = (position + 1) & INDEX_MASK;
+  table.name_index[position] = index_tag(hash) << 16 | (entry.id + 1u);
 }
 
 }  // namespace
 
+uint64_t sip_hash_1_3(uint64_t k0, uint64_t k1, const char* bytes, size_t size) {
+  SipState s{k0 ^ 0x736f6d6570736575, k1 ^ 0x646f72616e646f6d, k0 ^ 0x6c7967656e657261,
+             k1 ^ 0x7465646279746573};
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+  const unsigned char* whole_end = p + (size & ~size_t{7});
+  for (; p != whole_end; p += 8) sip_compress(s, load_le<8>(p));
+  // The last word holds the leftover bytes and, in its top byte, the size modulo 256. The
+  // leftovers are read in loads that may overlap, which OR equal bytes into one place.
+  size_t rest = size & 7;
+  uint64_t last = uint64_t{size & 0xFF} << 56;
+  if (rest >= 4) {
+    last |= load_le<4>(p) | load_le<4>(p + rest - 4) << (8 * (rest - 4));
+  } else if (rest > 0) {
+    last |= uint64_t{p[0]} | uint64_t{p[rest / 2]} << (8 * (rest / 2)) |
+            uint64_t{p[rest - 1]} << (8 * (rest - 1));
+  }
+  sip_compress(s, last);
+  s.v2 ^= 0xFF;
+  for (int i = 0; i < 3; ++i) sip_round(s);
+  return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+}
+
+uint64_t index_hash(const char* name) { return index_hash(name, std::strlen(name)); }
+
+uint64_t index_hash(const char* name, size_t size) {
+  const SipKey& key = index_key();
+  return sip_hash_1_3(key.k0, key.k1, name, size);
+}
+
 void link_name(StringTable& table, StringEntry& entry) {
-  link_into(table, entry, hash_name(entry.name));
+  link_into(table, entry, index_hash(entry.name));
 }
 
 StringEntry& add_string(StringTable& table, uint32_t id, const char* name) {
-  return add_string(table, id, name, hash_name(name));
+  return add_string(table, id, name, index_hash(name));
 }
 
-StringEntry& add_string(StringTable& table, uint32_t id, const char* name, uint32_t bucket) {
+StringEntry& add_string(StringTable& table, uint32_t id, const char* name, uint64_t hash) {
   StringEntry& entry = table.entries.emplace_back();
   entry.id = static_cast<uint16_t>(id);
   entry.name = name;
   table.slots[id] = &entry;
-  link_into(table, entry, bucket);
+  link_into(table, entry, hash);
   uint16_t& extent = table.extents[id / GROUP_SIZE];
   if (id % GROUP_SIZE >= extent) extent = static_cast<uint16_t>(id % GROUP_SIZE + 1);
   return entry;
 }
 
 const StringEntry* find_string(const StringTable& table, const char* name) {
-  return find_string(table, name, hash_name(name));
+  return find_string(table, name, index_hash(name));
 }
 
-const StringEntry* find_string(const StringTable& table, const char* name, uint32_t bucket) {
-  for (uint32_t k = table.name_index[bucket]; k != 0;) {
-    const StringEntry* entry = table.slots[k - 1];
+const StringEntry* find_string(const StringTable& table, const char* name, uint64_t hash) {
+  uint32_t tag = index_tag(hash);
+  for (uint32_t position = hash & INDEX_MASK;; position = (position + 1) & INDEX_MASK) {
+    uint32_t held = table.name_index[position];
+    if (held == 0) return nullptr;
+    if (held >> 16 != tag) continue;
+    const StringEntry* entry = table.slots[(held & 0xFFFF) - 1];
     if (std::strcmp(entry->name, name) == 0) return entry;
-    k = entry->hash_link;
   }
-  return nullptr;
 }
 
 uint32_t group_extent(const StringTable& table, uint32_t group) { return table.extents[group]; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <forward_list>
@@ -25,7 +26,6 @@ using CaseList = std::forward_list<CaseVariant>;
 struct StringEntry {
   const char* name = "";
   const char* master_text = "";
-  uint16_t hash_link = 0;  // id + 1 of the next entry in the bucket; 0 ends
   uint16_t id = 0;
   int32_t line = 0;  // line of the master definition
   CaseList master_cases;
@@ -34,15 +34,24 @@ struct StringEntry {
 inline constexpr uint32_t SLOT_COUNT = 65536;
 inline constexpr uint32_t GROUP_SIZE = 2048;
 inline constexpr uint32_t GROUP_COUNT = SLOT_COUNT / GROUP_SIZE;
+// The range of hash_name.
 inline constexpr uint32_t BUCKET_COUNT = 32767;
-// The highest id whose id + 1 still fits a 16-bit bucket head or link.
+// The highest id whose id + 1 still fits the 16 bits a position of the name index keeps for it.
 inline constexpr uint32_t MAX_STRING_ID = 65534;
+// Twice the most names there can be: the index is never more than half full, so a probe
+// meets an empty position after a few steps and always meets one in the end.
+inline constexpr uint32_t NAME_INDEX_SIZE = 131072;
+static_assert(NAME_INDEX_SIZE >= 2 * (MAX_STRING_ID + 1));
+static_assert((NAME_INDEX_SIZE & (NAME_INDEX_SIZE - 1)) == 0, "probes wrap with a mask");
 
-// Entries by id, and a chained hash index by name whose heads and links hold id + 1.
+// Entries by id, and an index by name: open addressing with linear probing from
+// index_hash(name). A position holds id + 1 in its low 16 bits (0 when empty) and the top 16 bits
+// of the name's hash above them, so a probe passes other names without reading them. The hash
+// is keyed per process, so no file can choose names that pile up in one run of positions.
 // Entries are never removed, so each group's extent only grows and is kept as they come.
 struct StringTable {
   std::array<StringEntry*, SLOT_COUNT> slots{};
-  std::array<uint16_t, BUCKET_COUNT> name_index{};
+  std::array<uint32_t, NAME_INDEX_SIZE> name_index{};
   std::array<uint16_t, GROUP_COUNT> extents{};
   std::deque<StringEntry> entries;  // owns what the slots point at; a deque never moves them
   // The language files' bytes, cut up in place by the reader; names and texts point into them,
@@ -50,22 +59,36 @@ struct StringTable {
   std::deque<std::string> text_buffers;
 };
 
-// Make the entry of `name` in the empty slot `id` (at most MAX_STRING_ID) and link its name.
-// `name` must live as long as the table, as the texts of its buffers do.
+// Make the entry of `name` in the empty slot `id` (at most MAX_STRING_ID) and index its name,
+// which must not be in the table yet. `name` must live as long as the table, as the texts of
+// its buffers do.
 StringEntry& add_string(StringTable& table, uint32_t id, const char* name);
-// The same, with hash_name(name) already known: the reader hashes each name once.
-StringEntry& add_string(StringTable& table, uint32_t id, const char* name, uint32_t bucket);
+// The same, with index_hash(name) already known: the reader hashes each name once.
+StringEntry& add_string(StringTable& table, uint32_t id, const char* name, uint64_t hash);
 
 // The bucket of a name, 0..32766. Bytes are sign-widened, so 0x80..0xFF flip the upper bits.
+// Files can make it collide at will, so the name index does not use it.
 uint32_t hash_name(const char* name);
 
-// Put `entry` (already in its slot, with its id set) at the head of its name's bucket chain.
+// SipHash-1-3 of `size` bytes under the key (k0, k1): without the key, nobody can tell which
+// inputs collide.
+uint64_t sip_hash_1_3(uint64_t k0, uint64_t k1, const char* bytes, size_t size);
+
+// The name index's hash of a name: SipHash-1-3 under a key drawn from std::random_device on
+// first use. That is during the master's reading, before any translation thread starts, and
+// the key never changes after, so every thread sees the same hashes.
+uint64_t index_hash(const char* name);
+// The same for a name of `size` bytes (its strlen), when the caller knows it already.
+uint64_t index_hash(const char* name, size_t size);
+
+// Put `entry` (already in its slot, with its id set, its name not yet indexed) into the index.
 void link_name(StringTable& table, StringEntry& entry);
 
-// The entry with exactly this name, or nullptr. Walks one bucket chain, never the slots.
+// The entry with exactly this name, or nullptr. Probes the name index, never the slots, and
+// writes nothing: once the master is read, any number of threads may look names up at once.
 const StringEntry* find_string(const StringTable& table, const char* name);
-// The same, with hash_name(name) already known.
-const StringEntry* find_string(const StringTable& table, const char* name, uint32_t bucket);
+// The same, with index_hash(name) already known.
+const StringEntry* find_string(const StringTable& table, const char* name, uint64_t hash);
 
 // One more than the highest used position in group `group` (0..31); 0 for an empty group.
 // Walks in id order need look no further in a group.

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/test_run.h"
@@ -22,6 +25,23 @@ TEST(HashName, RotatesAndSignWidens) {
   // 0xE9 widens to 0xFFFFFFE9 before the remainder is taken.
   EXPECT_EQ(0xFFFFFFE9u % BUCKET_COUNT, hash_name("\xE9"));
   EXPECT_NE(hash_name("\xE9"), 0xE9u);
+}
+
+TEST(HashName, KeepsItsValuesForLongNamesAndHighBytes) {
+  // Names past ten bytes turn the rotation over the word's end.
+  const struct {
+    const char* name;
+    uint32_t bucket;
+  } cases[] = {
+      {"STR_00000", 8059},
+      {"na\xEFve", 23073},
+      {"SSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSSS", 5643},
+      {"S0000SSSSSSSSSSSSSSSSSSSSSSSSSSSS1111SSS", 10260},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.bucket, hash_name(c.name));
+  }
 }
 
 TEST(FindString, EmptyTableFindsNothingAndHasNoExtent) {
@@ -58,9 +78,164 @@ TEST(FindString, FindsEachNameExactlyIncludingBucketMates) {
   EXPECT_EQ(41, find_string(t.table, "na\xEFve")->id);
   EXPECT_EQ(nullptr, find_string(t.table, "Str_0"));
   EXPECT_EQ(nullptr, find_string(t.table, "STR_"));
-  // The newest entry heads its bucket; links hold id + 1.
-  EXPECT_EQ(10 + mates.size(), t.table.name_index[bucket]);
-  EXPECT_EQ(0 + 1, find_string(t.table, mates[0].c_str())->hash_link);
+  // Each name takes one position, which holds id + 1, so id 0 is not mistaken for empty.
+  size_t used = 0;
+  bool id_0_seen = false;
+  for (uint32_t held : t.table.name_index) {
+    used += held != 0;
+    id_0_seen |= (held & 0xFFFF) == 1;
+  }
+  EXPECT_EQ(mates.size() + 4, used);
+  EXPECT_TRUE(id_0_seen);
+}
+
+// Names that all share one hash_name value, made as stress/make_inputs.py makes them: bytes 32
+// places apart enter that hash at the same rotation, so flipping bit 0 of both leaves it as it
+// was. Bytes above 0x7F are sign-widened alike, so their pairs cancel too.
+std::vector<std::string> colliding_names(size_t first, size_t count) {
+  std::vector<std::pair<char, char>> pairs;
+  for (int a = 0x30; a < 0x7A; a += 2) {
+    if (std::isalnum(a) && std::isalnum(a ^ 1)) pairs.emplace_back(a, a ^ 1);
+  }
+  for (int a = 0xC0; a < 0x100; a += 2) pairs.emplace_back(a, a ^ 1);
+  std::vector<std::string> names;
+  for (size_t i = first; i < first + count; ++i) {
+    std::string name(40, 'S');
+    size_t rest = i;
+    for (size_t slot = 0; slot < 4; ++slot, rest /= pairs.size()) {
+      name[slot + 1] = pairs[rest % pairs.size()].first;
+      name[slot + 33] = pairs[rest % pairs.size()].second;
+    }
+    names.push_back(name);
+  }
+  return names;
+}
+
+// 32 equal bytes of an even bit count (after sign-widening) xor every rotation of themselves
+// once, which is zero: appending them leaves hash_name as it was, so these names collide with
+// each other and with "", and each is a prefix of the next in its line.
+const std::string S32(32, 'S');
+const std::string HIGH32(32, '\xC3');
+
+// A name for every id, all colliding under hash_name in two families.
+std::vector<std::string> every_id_names() {
+  std::vector<std::string> names = {"", S32, S32 + S32, HIGH32, HIGH32 + S32};
+  std::vector<std::string> family = colliding_names(0, SLOT_COUNT - 1 - names.size() - 2);
+  names.push_back(family[0] + S32);
+  names.push_back(family[0] + S32 + HIGH32);
+  names.insert(names.end(), family.begin(), family.end());
+  return names;
+}
+
+TEST(FindString, FindsEveryIdAmongNamesThatAllCollideUnderHashName) {
+  std::vector<std::string> names = every_id_names();
+  ASSERT_EQ(MAX_STRING_ID + 1, names.size());
+  for (size_t id = 0; id < names.size(); ++id) {
+    uint32_t family_hash = id < 5 ? hash_name("") : hash_name(names[5].c_str());
+    ASSERT_EQ(family_hash, hash_name(names[id].c_str())) << "name " << id;
+  }
+  TestRun t;
+  for (size_t id = 0; id < names.size(); ++id) add(t.table, id, names[id].c_str());
+
+  for (size_t id = 0; id < names.size(); ++id) {
+    const StringEntry* found = find_string(t.table, names[id].c_str());
+    ASSERT_NE(nullptr, found) << "name " << id;
+    ASSERT_EQ(id, found->id) << "name " << id;
+  }
+  // Never added: later names of the same family, and prefixes and extensions of added ones.
+  std::vector<std::string> absent = colliding_names(names.size(), 8);
+  absent.insert(absent.end(), {S32 + S32 + S32, std::string(31, 'S'), HIGH32 + HIGH32,
+                               names[5].substr(0, 39), names[5] + "S", names[8] + S32, "S"});
+  for (const std::string& name : absent) {
+    SCOPED_TRACE(testing::Message() << "'" << name << "'");
+    EXPECT_EQ(nullptr, find_string(t.table, name.c_str()));
+  }
+}
+
+// The keyed hash cannot be steered, so the callers' own hash forces one probe run here, which
+// starts two positions before the index's end and wraps over it.
+TEST(FindString, TellsApartNamesOnOneProbeRun) {
+  const uint64_t shared = NAME_INDEX_SIZE - 2;
+  const std::string forty(40, 'S');
+  const std::string added[] = {"", "S", "SS", forty, forty + "S", "na\xEFve", "na\xEFv", "\xC3"};
+  const std::string absent[] = {"SSS", forty + "SS", "na\xEF", "na\xEFvee", "\xC3\xC3", "\x43"};
+  TestRun t;
+  for (uint32_t id = 0; id < std::size(added); ++id) {
+    add_string(t.table, id, added[id].c_str(), shared);
+  }
+  EXPECT_NE(0, t.table.name_index[NAME_INDEX_SIZE - 1]);
+  EXPECT_NE(0, t.table.name_index[0]);
+  for (uint32_t id = 0; id < std::size(added); ++id) {
+    SCOPED_TRACE(testing::Message() << "'" << added[id] << "'");
+    const StringEntry* found = find_string(t.table, added[id].c_str(), shared);
+    ASSERT_NE(nullptr, found);
+    EXPECT_EQ(id, found->id);
+  }
+  for (const std::string& name : absent) {
+    SCOPED_TRACE(testing::Message() << "'" << name << "'");
+    EXPECT_EQ(nullptr, find_string(t.table, name.c_str(), shared));
+  }
+}
+
+// Names that collide under hash_name must not pile up in the index either: with a keyed hash
+// they spread over it like any other names, so no entry sits far from where its probe starts.
+TEST(FindString, CollidingNamesStayNearTheirProbeStart) {
+  std::vector<std::string> names = every_id_names();
+  TestRun t;
+  for (size_t id = 0; id < names.size(); ++id) add(t.table, id, names[id].c_str());
+  uint32_t longest = 0;
+  for (uint32_t position = 0; position < NAME_INDEX_SIZE; ++position) {
+    uint32_t held = t.table.name_index[position];
+    if (held == 0) continue;
+    uint32_t start = index_hash(t.table.slots[(held & 0xFFFF) - 1]->name) % NAME_INDEX_SIZE;
+    longest = std::max(longest, (position - start) % NAME_INDEX_SIZE);
+  }
+  // A random hash at half load stays in the tens; one shared start would reach 65534.
+  EXPECT_LT(longest, 1000u);
+}
+
+// Bytes first, first + 1, ... for `size` bytes.
+std::string counting(int first, size_t size) {
+  std::string bytes;
+  for (size_t i = 0; i < size; ++i) bytes += static_cast<char>(first + i);
+  return bytes;
+}
+
+TEST(SipHash13, MatchesKnownAnswers) {
+  // The zero-key rows are CPython 3.11's hash() of the bytes under PYTHONHASHSEED=0; the others
+  // come from a second implementation that matches those and SipHash-2-4's published vectors.
+  // Every leftover count 0..7 is here, and a size above 127, which sets the last word's top bit.
+  const uint64_t k0 = 0x0706050403020100, k1 = 0x0f0e0d0c0b0a0908;
+  const struct {
+    uint64_t k0, k1;
+    std::string bytes;
+    uint64_t hash;
+  } cases[] = {
+      {0, 0, "STR_00000", 0x7e03864488006203},
+      {0, 0, counting(1, 2), 0x1d6b299344bab347},
+      {0, 0, counting(1, 3), 0x60ec29c17db287a3},
+      {0, 0, counting(1, 5), 0xde682ee70fbebc3f},
+      {0, 0, counting(1, 6), 0x12bad75bbd13f182},
+      {0, 0, counting(1, 12), 0xb6258cdf4b014d08},
+      {0, 0, counting(1, 200), 0xa93926aae8c60ef1},
+      {k0, k1, "", 0xabac0158050fc4dc},
+      {k0, k1, counting(0, 1), 0xc9f49bf37d57ca93},
+      {k0, k1, counting(0, 2), 0x82cb9b024dc7d44d},
+      {k0, k1, counting(0, 3), 0x8bf80ab8e7ddf7fb},
+      {k0, k1, counting(0, 4), 0xcf75576088d38328},
+      {k0, k1, counting(0, 5), 0xdef9d52f49533b67},
+      {k0, k1, counting(0, 6), 0xc50d2b50c59f22a7},
+      {k0, k1, counting(0, 7), 0xd3927d989bb11140},
+      {k0, k1, counting(0, 8), 0x369095118d299a8e},
+      {k0, k1, counting(0, 12), 0x78a384b157b4d9a2},
+      {k0, k1, counting(0, 15), 0xd320d86d2a519956},
+      {k0, k1, "STR_00000", 0x3ef611d4a02f8704},
+      {k0, k1, counting(0x80, 17), 0x029b350456de0d86},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bytes.size() << " bytes, k0 " << std::hex << c.k0);
+    EXPECT_EQ(c.hash, sip_hash_1_3(c.k0, c.k1, c.bytes.data(), c.bytes.size()));
+  }
 }
 
 TEST(GroupExtent, IsOneAboveTheHighestUsedPositionOfItsGroup) {
