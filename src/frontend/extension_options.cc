@@ -13,6 +13,7 @@ enum class Value { NONE, REQUIRED, OPTIONAL };
 enum class Scope {
   ANY_RUN,             // a master run, a translation run or --all
   TRANSLATION_OR_ALL,  // a translation run or --all
+  MASTER_OR_ALL,       // a master run or --all
   WITHOUT_FILE,        // a run without a file argument (--all itself)
   WITH_ALL,            // only beside --all
   WITH_MACHINE_DIAGNOSTICS,
@@ -100,6 +101,16 @@ bool set_path_prefix(ExtensionOptions& o, std::string_view value, std::string&) 
   return true;
 }
 
+bool set_report(ExtensionOptions& o, std::string_view value, std::string&) {
+  o.report_file = value;
+  return true;
+}
+
+bool set_pseudo(ExtensionOptions& o, std::string_view value, std::string&) {
+  o.pseudo_file = value;
+  return true;
+}
+
 bool set_output_dir(ExtensionOptions& o, std::string_view value, std::string&) {
   o.output_dir = value;
   return true;
@@ -151,6 +162,10 @@ const OptionRow OPTION_ROWS[] = {
      "put P before every file name in json and github diagnostics", set_path_prefix},
     {"output-dir", Value::REQUIRED, "DIR", Scope::ANY_RUN,
      "write the outputs under DIR (created) instead of the working directory", set_output_dir},
+    {"report", Value::REQUIRED, "FILE", Scope::TRANSLATION_OR_ALL,
+     "also write FILE, an HTML page of the state of the translations", set_report},
+    {"pseudo", Value::REQUIRED, "FILE", Scope::MASTER_OR_ALL,
+     "also write FILE, a pseudo-localised pack of the master strings", set_pseudo},
     {"help-all", Value::NONE, "", Scope::ACTION, "print this help with the extension options",
      set_help_all},
 };
@@ -212,6 +227,8 @@ void check_scopes(CommandLine& line, const std::vector<const OptionRow*>& given)
       line.errors.push_back(name + " cannot be used with a file argument");
     } else if (row->scope == Scope::TRANSLATION_OR_ALL && !file && !ext.all) {
       line.errors.push_back(name + " needs a translation file or --all");
+    } else if (row->scope == Scope::MASTER_OR_ALL && file) {
+      line.errors.push_back(name + " cannot be used with a file argument");
     }
   }
 }

@@ -26,6 +26,8 @@ struct ExtensionOptions {
   std::string path_prefix;
   std::string output_dir;   // empty: the working directory
   int32_t skip_below = -1;  // hundredths of a percent; -1: every translation is compiled
+  std::string report_file;
+  std::string pseudo_file;
   bool help_all = false;
 };
 

@@ -17,6 +17,8 @@
 #include "output/output_file.h"
 #include "output/pack_writer.h"
 #include "output/version_hash.h"
+#include "pseudo/pseudo_locale.h"
+#include "report/status_page.h"
 #include "source/language_reader.h"
 
 namespace lexicomp {
@@ -101,12 +103,26 @@ void skip_translation(Run& run, const RunSettings& settings, const ResultRecord&
   run.diag.report_warning("%s", shown.c_str());
 }
 
+// What the status page shows of a translation, besides its record.
+void describe(const Run& run, TranslationStatus& status) {
+  status.lang_name = run.lang.lang_name;
+  status.own_name = run.lang.own_name;
+  status.rejected = run.translation.rejected_lines;
+  const std::vector<TranslatedString>& own = run.translation.strings;
+  for_each_string(run.master->table, [&](uint32_t id, const StringEntry&) {
+    if (own.empty() || (own[id].text == nullptr && !own[id].rejected)) {
+      status.missing_ids.push_back(id);
+    }
+  });
+}
+
 // One translation against the shared master; its messages go to `messages`.
-ResultRecord compile_translation(const Master& master, const std::string& file,
-                                 const RunSettings& settings, std::string& messages) {
+TranslationStatus compile_translation(const Master& master, const std::string& file,
+                                      const RunSettings& settings, std::string& messages) {
   auto run = std::make_unique<Run>(master);
   apply_settings(*run, settings);
   run->diag.capture = &messages;
+  run->translation.keep_rejected = !settings.report_file.empty();
   const std::string pack = output_path(settings, derive_pack_name(file));
   RecordState state = RecordState::FATAL;
   bool survived = survive_fatal(*run, [&] {
@@ -142,18 +158,55 @@ ResultRecord compile_translation(const Master& master, const std::string& file,
     }
     state = finished_state(run->diag, settings.check);
   });
-  ResultRecord record = translation_record(*run, pack);
-  record.state = survived ? state : RecordState::FATAL;
-  take_counts(record, run->diag);
-  return record;
+  TranslationStatus status;
+  status.record = translation_record(*run, pack);
+  status.record.state = survived ? state : RecordState::FATAL;
+  take_counts(status.record, run->diag);
+  if (!settings.report_file.empty()) describe(*run, status);
+  return status;
+}
+
+// The pseudo pack beside the master's outputs. Its warnings repeat the master pack's and are
+// dropped; a fatal problem is its own and is shown.
+bool write_pseudo_pack(const Run& run, const RunSettings& settings, std::string& messages) {
+  std::string said;
+  Diagnostics diag = run.diag;
+  diag.capture = &said;
+  try {
+    replace_file(diag, settings.pseudo_file, pseudo_pack_bytes(*run.master, diag));
+    return true;
+  } catch (const FatalError&) {
+    // The fatal line is the last one.
+    size_t end = said.size() > 1 ? said.rfind('\n', said.size() - 2) : std::string::npos;
+    messages += said.substr(end == std::string::npos ? 0 : end + 1);
+    return false;
+  }
+}
+
+// The status page, written like every output; false after its fatal line.
+bool write_report(const Master& master, const RunSettings& settings,
+                  const std::vector<TranslationStatus>& statuses) {
+  Diagnostics diag;
+  diag.form = settings.format;
+  diag.path_prefix = settings.path_prefix;
+  diag.current_file = settings.report_file;
+  try {
+    replace_file(diag, settings.report_file, status_page(master, statuses));
+    return true;
+  } catch (const FatalError&) {
+    return false;
+  } catch (const std::bad_alloc&) {
+    diag.print_fatal("out of memory");
+    return false;
+  }
 }
 
 // Run jobs 0 to count - 1, `jobs` of them at once, and print each one's messages in order as
 // soon as it and those before it are done: the output is the same whatever the timing.
 template <typename Job>
-std::vector<ResultRecord> run_in_order(size_t count, int32_t jobs, Job job) {
+std::vector<TranslationStatus> run_in_order(size_t count, int32_t jobs, Job job) {
   struct Slot {
-    ResultRecord record;
+    TranslationStatus record;
     std::string messages;
     bool done = false;
   };
@@ -164,7 +217,7 @@ std::vector<ResultRecord> run_in_order(size_t count, int32_t jobs, Job job) {
   auto work = [&] {
     for (size_t i; (i = next.fetch_add(1)) < count;) {
       Slot& slot = slots[i];
-      ResultRecord record = job(i, slot.messages);
+      TranslationStatus record = job(i, slot.messages);
       std::lock_guard<std::mutex> lock(mutex);
       slot.record = std::move(record);
       slot.done = true;
@@ -179,7 +232,7 @@ std::vector<ResultRecord> run_in_order(size_t count, int32_t jobs, Job job) {
   } else {
     work();
   }
-  std::vector<ResultRecord> records;
+  std::vector<TranslationStatus> records;
   for (Slot& slot : slots) {
     std::unique_lock<std::mutex> lock(mutex);
     finished.wait(lock, [&] { return slot.done; });
@@ -231,25 +284,32 @@ RunOutcome run_languages(const RunSettings& settings, bool write_master,
   }
   // The master's outputs are one more job beside the translations: they only read the master.
   const size_t first = write_master ? 1 : 0;
-  std::vector<ResultRecord> records = run_in_order(
+  bool pseudo_written = true;
+  std::vector<TranslationStatus> records = run_in_order(
       first + translations.size(), settings.jobs, [&](size_t i, std::string& messages) {
         if (i >= first) {
           return compile_translation(master, translations[i - first], settings, messages);
         }
-        ResultRecord record = outcome.master;
+        TranslationStatus status;
+        status.record = outcome.master;
         run->diag.capture = &messages;
         // Nothing is written, and no old output touched, once an error has been seen.
         bool written = master.error_count != 0 ||
                        survive_fatal(*run, [&] { write_master_outputs(*run, settings); });
-        record.state = written ? finished_state(run->diag, settings.check) : RecordState::FATAL;
-        take_counts(record, run->diag);
-        return record;
+        status.record.state =
+            written ? finished_state(run->diag, settings.check) : RecordState::FATAL;
+        take_counts(status.record, run->diag);
+        if (!settings.pseudo_file.empty() && master.error_count == 0) {
+          pseudo_written = write_pseudo_pack(*run, settings, messages);
+        }
+        return status;
       });
   if (write_master) {
-    outcome.master = std::move(records.front());
+    outcome.master = std::move(records.front().record);
     records.erase(records.begin());
   }
-  outcome.translations = std::move(records);
+  for (TranslationStatus& status : records) outcome.translations.push_back(status.record);
+  if (!settings.report_file.empty()) outcome.statuses = std::move(records);
 
   bool failed =
       outcome.master.state == RecordState::FAILED || outcome.master.state == RecordState::FATAL;
@@ -259,6 +319,10 @@ RunOutcome run_languages(const RunSettings& settings, bool write_master,
     warnings += record.warnings;
   }
   if (settings.fail_on_warning && warnings != 0) failed = true;
+  if (!pseudo_written) failed = true;
+  if (!settings.report_file.empty() && !write_report(master, settings, outcome.statuses)) {
+    failed = true;
+  }
   outcome.status = failed ? 1 : 0;
   return outcome;
 }

@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "run/result_record.h"
 #include "output/untranslated_mode.h"
+#include "report/translation_status.h"
 #include "run/diagnostic_format.h"
+#include "run/result_record.h"
 
 namespace lexicomp {
 
@@ -26,6 +27,8 @@ struct RunSettings {
   int32_t jobs = 1;
   std::string output_dir;   // empty: the outputs go where the base run puts them
   int32_t skip_below = -1;  // hundredths of a percent; -1: every translation is compiled
+  std::string report_file;  // the status page, written even under --check
+  std::string pseudo_file;  // the pseudo-localised pack, written even under --check
 };
 
 // Where the output of relative name `name` goes under the settings' output directory.
@@ -36,7 +39,7 @@ struct RunOutcome {
   int status = 0;
   ResultRecord master;
   std::vector<ResultRecord> translations;
-  int32_t other_warnings = 0;  // not about one language file (--all's skipped files)
+  std::vector<TranslationStatus> statuses;  // what the status page shows, with a report file
 };
 
 // Read and hash the master file once, then write its outputs when `write_master` (the master

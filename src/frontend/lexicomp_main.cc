@@ -22,6 +22,8 @@ RunSettings settings_of(const CommandLine& line) {
   settings.path_prefix = ext.path_prefix;
   settings.output_dir = ext.output_dir;
   settings.skip_below = ext.skip_below;
+  settings.report_file = ext.report_file;
+  settings.pseudo_file = ext.pseudo_file;
   settings.jobs = ext.jobs != 0 ? ext.jobs : available_cpus();
   return settings;
 }

@@ -18,6 +18,10 @@ void Diagnostics::emit(DiagnosticLevel level, const char* format, va_list args) 
 }
 
 void Diagnostics::emit_line(DiagnosticLevel level, std::string_view message) {
+  if (message_copy != nullptr) {
+    *message_copy += message;
+    *message_copy += '\n';
+  }
   std::string line =
       format_diagnostic(form, path_prefix, current_file, current_line, level, message);
   if (capture != nullptr) {

@@ -21,7 +21,8 @@ struct Diagnostics {
   int32_t error_count = 0;
   std::string* capture = nullptr;
   DiagnosticFormat form = DiagnosticFormat::TEXT;
-  std::string path_prefix;  // before every file name in the JSON and GITHUB forms
+  std::string path_prefix;              // before every file name in the JSON and GITHUB forms
+  std::string* message_copy = nullptr;  // also receives each message's text and a line end
 
   // Print "file:line: Warning: message"; changes nothing else.
   void report_warning(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -57,6 +58,21 @@ class ScopedLocation {
   Diagnostics& diag_;
   std::string file_;
   int32_t line_;
+};
+
+// Copies the message texts of a passage into `copy` (or nowhere, for nullptr).
+class CopiedMessages {
+ public:
+  CopiedMessages(Diagnostics& diag, std::string* copy) : diag_(diag), saved_(diag.message_copy) {
+    diag.message_copy = copy;
+  }
+  ~CopiedMessages() { diag_.message_copy = saved_; }
+  CopiedMessages(const CopiedMessages&) = delete;
+  CopiedMessages& operator=(const CopiedMessages&) = delete;
+
+ private:
+  Diagnostics& diag_;
+  std::string* saved_;
 };
 
 }  // namespace lexicomp

@@ -18,6 +18,14 @@ struct TranslatedString {
   bool rejected = false;  // a main line for it failed the template check
 };
 
+// A translated line that the template check refused, with what the check said about it.
+struct RejectedLine {
+  int32_t line = 0;
+  std::string name;      // as written: "NAME" or "NAME.case"
+  std::string text;      // the line's text, Latin-1 bytes as in the file
+  std::string warnings;  // the check's messages, each ending in a line end
+};
+
 // One language's own strings, an overlay on the shared master: nothing here is seen by
 // another translation.
 struct Translation {
@@ -25,6 +33,8 @@ struct Translation {
   std::vector<TranslatedString> strings;  // by id; sized when the file is first read
   std::deque<std::string> text_buffers;   // the file's bytes, cut up in place by the reader
   int32_t unknown = 0;                    // lines whose name the master lacks
+  bool keep_rejected = false;             // for the status page
+  std::vector<RejectedLine> rejected_lines;
 };
 
 }  // namespace lexicomp

@@ -1,6 +1,7 @@
 #include "source/translation_rules.h"
 
 #include <cstring>
+#include <string>
 
 #include "markup/template_check.h"
 
@@ -32,8 +33,19 @@ void apply_translation_rules(Run& run, const Definition& definition) {
   }
   // Case texts are checked against the base string's master text, as they are encoded with
   // its signature.
-  if (!check_against_template(diag, run.lang, text, entry->master_text, name)) {
+  std::string said;
+  bool agree;
+  {
+    // A fatal report unwinds through here: the copy must not outlive `said`.
+    CopiedMessages copying(diag, run.translation.keep_rejected ? &said : nullptr);
+    agree = check_against_template(diag, run.lang, text, entry->master_text, name);
+  }
+  if (!agree) {
     if (case_name == nullptr) translated.rejected = true;
+    if (run.translation.keep_rejected) {
+      std::string shown = case_name != nullptr ? std::string(name) + "." + case_name : name;
+      run.translation.rejected_lines.push_back({diag.current_line, shown, text, said});
+    }
     return;
   }
 

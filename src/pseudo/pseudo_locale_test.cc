@@ -1,0 +1,58 @@
+#include "pseudo/pseudo_locale.h"
+
+#include <gtest/gtest.h>
+
+#include "output/version_hash.h"
+#include "source/language_reader.h"
+#include "testing/hex.h"
+#include "testing/test_run.h"
+
+namespace lexicomp {
+namespace {
+
+TEST(PseudoText, LettersChangeCommandsStay) {
+  const struct {
+    const char* text;
+    const char* pseudo;
+  } cases[] = {
+      {"", ""},
+      {"Hello", "[H\xE9ll\xF6]"},
+      {"Cost: {CURRENCY}", "[\xC7\xF6\xDFt: {CURRENCY}~~~]"},
+      // Parameters and argument numbers are kept; the words of choices are text.
+      {"{1:NUM} {P item items}", "[{1:NUM} {P \xEEt\xE9m \xEEt\xE9m\xDF}~~~~~]"},
+      {"{G=f}{G 0 he she}", "[{G=f}{G 0 h\xE9 \xDFh\xE9}~~~~]"},
+      {"{SETX 10}Open{}x", "[{SETX 10}\xD6\xFE\xE9\xF1{}x~~~]"},
+      {"{STRING.nom} {P \"\" s}", "[{STRING.nom} {P \"\" \xDF}~~~~~]"},
+      // Bytes the game would read as codes are not left in plain text.
+      {"a\tb\x93", "[\xE5?\xFE?]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.pseudo, pseudo_text(c.text));
+  }
+}
+
+TEST(PseudoPack, SameIdsAndVersionUnderItsOwnNames) {
+  TestRun t;
+  read_language_text(
+      t.run, "lang/english.txt",
+      "##name English\n##plural 1\n##case nom\nSTR_A:Hi\nSTR_A.nom:Ho\n##id 3\nSTR_B:\n", true);
+  compute_version(t.run);
+  const Master& master = finish_master(t.run);
+  std::string pack = pseudo_pack_bytes(master, t.diag);
+  EXPECT_EQ("", t.messages);
+  ASSERT_EQ(156u + 15 + 3 + 1, pack.size());
+  EXPECT_EQ(
+      hex(pack.substr(0, 8)),
+      "4c 41 4e 47 " + hex(std::string(reinterpret_cast<const char*>(&master.version_hash), 4)));
+  EXPECT_EQ("Pseudo", std::string(pack.c_str() + 8));
+  EXPECT_EQ("Pseudo", std::string(pack.c_str() + 40));
+  EXPECT_EQ("en_XA", std::string(pack.c_str() + 72));
+  EXPECT_EQ(1, pack[152]);  // the master's plural form
+  // STR_A: its case table with the variant in pseudo form, then the main text; STR_B stays
+  // empty; the two ids between are empty.
+  EXPECT_EQ("0e 9e 01 01 00 05 5b 48 f6 5d 00 5b 48 ee 5d 00 00 00 00", hex(pack.substr(156)));
+}
+
+}  // namespace
+}  // namespace lexicomp
