@@ -10,10 +10,20 @@ Writes, into the directory given with --out:
                         the same texts with the consumers as printf placeholders and plural
                         entries where the master uses P
 
-The output depends only on --strings and --seed. Standard library only.
+With --translations K, K translations take the place of lang/translation.txt and catalog.po
+(the master file stays the same bytes), for timing a run over a whole lang/ directory:
+  lang/l01.txt ...      translations, each with its own seed and words, 60% to 100% of the
+                        strings translated, spread evenly; the odd ones reorder numbered
+                        arguments; two in three declare their own plural form, genders and
+                        cases, the others keep the master's plural form and declare none
+  catalog_l01.po ...    the catalog of each, as catalog.po is made
+
+The output depends only on --strings, --seed and --translations. Standard library only.
 """
 
 import argparse
+import copy
+import multiprocessing
 import os
 import random
 import sys
@@ -85,6 +95,19 @@ TRANSLATION_PLURALS = 3  # words a P list needs under plural form 6
 PO_PLURAL_FORMS = ("nplurals=3; plural=(n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && "
                    "(n%100<10 || n%100>=20) ? 1 : 2);")
 
+# What the translations of --translations draw their grammar from.
+PLURAL_WORDS = [2, 1, 2, 3, 3, 3, 3, 3, 4]  # words a P list needs, by plural form
+PO_PLURAL_FORMS_BY_WORDS = {
+    1: "nplurals=1; plural=0;",
+    2: "nplurals=2; plural=(n != 1);",
+    3: PO_PLURAL_FORMS,
+    4: "nplurals=4; plural=(n%100==1 ? 0 : n%100==2 ? 1 : n%100==3 || n%100==4 ? 2 : 3);",
+}
+EXTRA_GENDERS = ["m", "f", "n", "c"]
+EXTRA_CASES = [("nom", ""), ("gen", "u"), ("dat", "ovi"), ("acc", "a"), ("ins", "em"),
+               ("loc", "e"), ("voc", "o"), ("abl", "ath")]
+PLURAL_ENDINGS = ["a", "\u016f", "i", "e", "y", "ov", "ami"]
+
 LINE_LIMIT = 2040  # the reader cuts lines of 2047 bytes and more into pieces
 GROUP_SIZE = 2048
 MAX_ID = 65534
@@ -101,7 +124,7 @@ class Unit:
         self.plural_style = "full"
         self.plural_numbered = False
         self.gender_list = None   # master G words before the consumer, or None
-        # Translation choices, fixed once so every rendering agrees.
+        # The choices of lang/translation.txt, fixed once so every rendering agrees.
         self.t_case = None
         self.t_gender_list = None
         self.t_as_string = False
@@ -130,6 +153,17 @@ class Entry:
                 any(u.plural or u.gender_list for u in self.units()))
 
 
+def foreign_word(rng, word):
+    vowels = ["a", "e", "i", "o", "u", "\u00e4", "\u00f6", "\u00fc", "\u00e1", "\u00e9",
+              "y", "\u016f"]
+    consonants = list("bcdfghjklmnprstvz") + ["\u0161", "\u010d", "\u017e", "\u00df"]
+    length = max(2, len(word) + rng.randint(-1, 2))
+    letters = []
+    for i in range(length):
+        letters.append(rng.choice(vowels if i % 2 else consonants))
+    return "".join(letters)
+
+
 class Generator:
     def __init__(self, seed):
         self.rng = random.Random(seed)
@@ -137,20 +171,9 @@ class Generator:
         self.translated_word = {}
         for word in WORDS + [w for pair in NOUNS for w in pair]:
             if word not in self.translated_word:
-                self.translated_word[word] = self.make_foreign_word(word)
+                self.translated_word[word] = foreign_word(self.rng, word)
 
     # -- words -------------------------------------------------------------------------
-
-    def make_foreign_word(self, word):
-        rng = self.rng
-        vowels = ["a", "e", "i", "o", "u", "\u00e4", "\u00f6", "\u00fc", "\u00e1", "\u00e9",
-                  "y", "\u016f"]
-        consonants = list("bcdfghjklmnprstvz") + ["\u0161", "\u010d", "\u017e", "\u00df"]
-        length = max(2, len(word) + rng.randint(-1, 2))
-        letters = []
-        for i in range(length):
-            letters.append(rng.choice(vowels if i % 2 else consonants))
-        return "".join(letters)
 
     def words(self, count):
         return " ".join(self.rng.choice(WORDS) for _ in range(count))
@@ -297,6 +320,140 @@ class Generator:
         return entry
 
 
+# -- translations ------------------------------------------------------------------------
+
+class Language:
+    """What a translation's text is made of: its pragmas, words and grammar."""
+
+    def __init__(self, pragmas, words, plurals, genders, gender_lists, cases, po_language,
+                 plural_endings=("a", "\u016f")):
+        self.pragmas = pragmas
+        self.words = words                # master word -> translated word
+        self.plurals = plurals            # words a P list needs
+        self.plural_endings = ["", *plural_endings][:plurals]
+        self.genders = genders
+        self.gender_lists = gender_lists  # word lists for G, one word per gender
+        self.cases = cases                # (name, ending of a case line)
+        self.po_language = po_language
+        self.po_plural_forms = PO_PLURAL_FORMS_BY_WORDS[plurals]
+
+
+class UnitChoice:
+    def __init__(self, case=None, gender_list=None, as_string=False):
+        self.case = case
+        self.gender_list = gender_list
+        self.as_string = as_string
+
+
+NO_UNIT_CHOICE = UnitChoice()
+
+
+class Choice:
+    """One translation's choices for one entry."""
+
+    def __init__(self):
+        self.order = None                 # translated order of the units
+        self.drop_specials = False
+        self.untranslated = False
+        self.copy_form = False
+        self.gender_pick = None
+        self.cases = []
+        self.units = {}                   # Unit -> UnitChoice
+
+    def unit(self, unit):
+        return self.units.get(unit, NO_UNIT_CHOICE)
+
+
+def base_language(gen):
+    """The language of lang/translation.txt."""
+    return Language(TRANSLATION_PRAGMAS, gen.translated_word, TRANSLATION_PLURALS,
+                    TRANSLATION_GENDERS, GENDER_WORDS_TRANSLATION,
+                    [(c, {"nom": "", "gen": "u", "dat": "ovi", "acc": "a"}[c])
+                     for c in TRANSLATION_CASES], "bo")
+
+
+def base_choices(entries):
+    """The choices of lang/translation.txt, made while the master was drawn."""
+    choices = []
+    for entry in entries:
+        choice = Choice()
+        choice.order = entry.t_order
+        choice.drop_specials = entry.t_drop_specials
+        choice.untranslated = entry.untranslated
+        choice.copy_form = entry.copy_form
+        choice.gender_pick = entry.t_gender_pick
+        choice.cases = entry.t_cases
+        choice.units = {u: UnitChoice(u.t_case, u.t_gender_list, u.t_as_string)
+                        for u in entry.units()}
+        choices.append(choice)
+    return choices
+
+
+def extra_language(rng, index, code):
+    """The language of translation `index` (from 1): own words always; own plural form,
+    genders and cases unless index is a multiple of 3."""
+    words = {}
+    for word in WORDS + [w for pair in NOUNS for w in pair]:
+        if word not in words:
+            words[word] = foreign_word(rng, word)
+    stem = foreign_word(rng, "language")
+    iso = "".join(rng.choice("abcdefghijklmnoprstuvz") for _ in range(2))
+    pragmas = [f"##name {stem.capitalize()}ian ({code})", f"##ownname {stem}sk\u00e9",
+               f"##isocode {iso}_{code.upper()}"]
+    if index % 3 == 0:
+        return Language(pragmas, words, PLURAL_WORDS[0], [], [], [], f"{iso}_{code.upper()}")
+    plural_form = (index - 1) % 8 + 1
+    genders = EXTRA_GENDERS[:rng.randint(2, len(EXTRA_GENDERS))]
+    gender_lists = [tuple(foreign_word(rng, "der") for _ in genders) for _ in range(4)]
+    cases = sorted(rng.sample(EXTRA_CASES, rng.randint(1, 5)), key=EXTRA_CASES.index)
+    pragmas += [f"##plural {plural_form}", "##gender " + " ".join(genders),
+                "##case " + " ".join(c for c, _ in cases)]
+    return Language(pragmas, words, PLURAL_WORDS[plural_form], genders, gender_lists, cases,
+                    f"{iso}_{code.upper()}", rng.sample(PLURAL_ENDINGS, 3))
+
+
+def extra_choices(rng, entries, language, reorder, complete):
+    """Choices as lang/translation.txt makes them, drawn for another language; `complete` is
+    the share of the strings translated."""
+    case_names = [c for c, _ in language.cases]
+    choices = []
+    for entry in entries:
+        choice = Choice()
+        units = entry.units()
+        choices_allowed = entry.kind not in ("special", "bare")
+        for unit in units:
+            if unit.command not in SUB_STRINGS:
+                continue
+            made = UnitChoice()
+            if case_names and rng.random() < 0.3:
+                made.case = rng.choice(case_names)
+            if language.genders and choices_allowed and rng.random() < 0.15:
+                made.gender_list = rng.choice(language.gender_lists)
+            if unit.command != "STRING" and rng.random() < 0.5:
+                made.as_string = True
+            choice.units[unit] = made
+        if entry.kind == "name":
+            if language.genders and rng.random() < 0.6:
+                choice.gender_pick = rng.choice(language.genders)
+            if case_names and rng.random() < 0.35:
+                choice.cases = rng.sample(case_names, rng.randint(1, min(3, len(case_names))))
+        if reorder and len(units) >= 2 and rng.random() < 0.25:
+            order = list(range(len(units)))
+            while order == list(range(len(units))):
+                rng.shuffle(order)
+            choice.order = order
+        choice.drop_specials = rng.random() < 0.2
+        if entry.kind in ("bare", "empty") and rng.random() < 0.5:
+            choice.copy_form = True
+        choices.append(choice)
+    # Strings with plural or gender choices stay translated: their master text in the pack
+    # would not fit the translation's plural form or genders.
+    eligible = [i for i, e in enumerate(entries) if not e.has_choice()]
+    for i in rng.sample(eligible, min(len(eligible), round(len(entries) * (1 - complete)))):
+        choices[i].untranslated = True
+    return choices
+
+
 # -- rendering ---------------------------------------------------------------------------
 
 def join(pieces):
@@ -314,12 +471,12 @@ def join(pieces):
     return text
 
 
-def translated_parts(entry):
+def translated_parts(entry, choice):
     """The entry's parts with the units in the translation's order."""
-    if entry.t_order is None:
+    if choice.order is None:
         return entry.parts
     units = entry.units()
-    order = iter(entry.t_order)
+    order = iter(choice.order)
     return [("a", units[next(order)]) if p[0] == "a" else p for p in entry.parts]
 
 
@@ -327,43 +484,46 @@ def quote_word(word):
     return '""' if word == "" else word
 
 
-def plural_words(unit, translated, gen):
+def plural_words(unit, language):
     singular, plural = unit.plural
-    if not translated:
+    if language is None:
         return [singular, plural]
-    stem = gen.translated_word[singular]
-    return [stem, stem + "a", stem + "\u016f"][:TRANSLATION_PLURALS]
+    stem = language.words[singular]
+    return [stem + ending for ending in language.plural_endings]
 
 
-def render(entry, translated, gen):
-    """The language-file text of an entry, master or translation."""
+def render(entry, language=None, choice=None):
+    """The language-file text of an entry: the master's, or the translation's in `language`
+    with the entry's `choice`."""
+    translated = language is not None
     pieces = []
     running = 0  # the position an unnumbered consumer takes
-    pick = entry.t_gender_pick if translated else entry.gender_pick
+    pick = choice.gender_pick if translated else entry.gender_pick
     if pick:
         pieces.append(("g", "{G=" + pick + "}"))
-    for part in translated_parts(entry) if translated else entry.parts:
+    for part in translated_parts(entry, choice) if translated else entry.parts:
         kind = part[0]
         if kind == "w":
-            pieces.append(("w", translate_words(part[1], gen) if translated else part[1]))
+            pieces.append(("w", translate_words(part[1], language) if translated else part[1]))
         elif kind == "c":
             pieces.append(("c", "{" + part[1] + (" " + part[2] if part[2] else "") + "}"))
         elif kind == "u":
-            if not (translated and entry.t_drop_specials and part[1] == "NBSP"):
+            if not (translated and choice.drop_specials and part[1] == "NBSP"):
                 pieces.append(("u", "{" + part[1] + "}"))
         else:
             unit = part[1]
-            gender_list = unit.t_gender_list if translated else unit.gender_list
+            made = choice.unit(unit) if translated else None
+            gender_list = made.gender_list if translated else unit.gender_list
             if gender_list:
                 number = f"{unit.position} " if unit.position != running else ""
                 pieces.append(("a", "{G " + number + " ".join(gender_list) + "}"))
-            command = "STRING" if translated and unit.t_as_string else unit.command
-            case = unit.t_case if translated else unit.case
+            command = "STRING" if translated and made.as_string else unit.command
+            case = made.case if translated else unit.case
             number = f"{unit.position}:" if unit.position != running else ""
             pieces.append(("a", "{" + number + command + (f".{case}" if case else "") + "}"))
             running = unit.position + 1
             if unit.plural:
-                words = plural_words(unit, translated, gen)
+                words = plural_words(unit, language)
                 number = f"{unit.position} " if unit.plural_numbered else ""
                 if unit.plural_style == "suffix":
                     stem = words[0]
@@ -374,22 +534,59 @@ def render(entry, translated, gen):
     return join(pieces)
 
 
-def translate_words(text, gen):
+def translate_words(text, language):
     pieces = []
     for word in text.split(" "):
         core = word.rstrip(".:%}")
-        foreign = gen.translated_word.get(core.lower(), core)
+        foreign = language.words.get(core.lower(), core)
         if core[:1].isupper() and foreign[:1] != "\u00df":  # no capital of it, SS at best
             foreign = foreign[:1].upper() + foreign[1:]
         pieces.append(foreign + word[len(core):])
     return " ".join(pieces)
 
 
+def translation_file(entries, language, choices, rng, heading):
+    """The text of a translation, and each entry as the translation has it: help texts that
+    the longer words push over the line limit lose sentences, in a copy of the entry."""
+    lines = [heading]
+    lines += language.pragmas
+    lines.append("")
+    endings = dict(language.cases)
+    shaped = []
+    for n, entry in enumerate(entries):
+        choice = choices[n]
+        if n % 150 == 0:
+            lines.append("")
+            lines.append(f"# {rng.choice(AREAS).lower()} window")
+        if choice.untranslated:
+            shaped.append(entry)
+            continue
+        if choice.copy_form:
+            lines.append(f"{entry.name} ::")
+            shaped.append(entry)
+            continue
+        text = render(entry, language, choice)
+        if len(f"{entry.name} :{text}".encode()) > LINE_LIMIT:
+            entry = copy.copy(entry)
+            entry.parts = list(entry.parts)
+        while len(f"{entry.name} :{text}".encode()) > LINE_LIMIT:
+            drop_last_sentence(entry)
+            text = render(entry, language, choice)
+        lines.append(f"{entry.name} :{text}")
+        for case in choice.cases:
+            lines.append(f"{entry.name}.{case} :"
+                         f"{translate_words(entry.parts[-1][1], language)}{endings[case]}")
+        shaped.append(entry)
+    return "\n".join(lines) + "\n", shaped
+
+
 # -- the catalog ---------------------------------------------------------------------------
 
-def po_texts(entry, translated, gen, forms):
-    """The catalog text of an entry once per plural form (a single text without P)."""
-    parts = translated_parts(entry) if translated else entry.parts
+def po_texts(entry, forms, language=None, choice=None):
+    """The catalog text of an entry once per plural form (a single text without P): the
+    master's, or the translation's in `language` with the entry's `choice`."""
+    translated = language is not None
+    parts = translated_parts(entry, choice) if translated else entry.parts
     in_text = [p[1].position for p in parts if p[0] == "a"]
     positional = in_text != list(range(len(in_text)))
     results = []
@@ -398,17 +595,17 @@ def po_texts(entry, translated, gen, forms):
         for part in parts:
             kind = part[0]
             if kind == "w":
-                words = translate_words(part[1], gen) if translated else part[1]
+                words = translate_words(part[1], language) if translated else part[1]
                 pieces.append(("w", words.replace("%", "%%")))
             elif kind == "u":
-                if not (translated and entry.t_drop_specials and part[1] == "NBSP"):
+                if not (translated and choice.drop_specials and part[1] == "NBSP"):
                     pieces.append(("u", {"": "\n", "{": "{"}.get(part[1], SPECIALS.get(part[1]))))
             elif kind == "a":
                 unit = part[1]
                 number = f"{unit.position + 1}$" if positional else ""
                 pieces.append(("a", "%" + number + PLACEHOLDER[unit.command]))
                 if unit.plural:
-                    words = plural_words(unit, translated, gen)
+                    words = plural_words(unit, language)
                     pieces.append(("w", words[min(form, len(words) - 1)]))
             # Colours, fonts and positioning have no counterpart in a catalog.
         results.append(join(pieces))
@@ -437,19 +634,21 @@ def po_string(keyword, text):
     return f'{keyword} ""\n' + "".join(f'"{p}"\n' for p in pieces)
 
 
-def catalog(entries, gen):
+def catalog(entries, shaped, language, choices):
+    """The catalog of a translation: msgid from the master's entries, msgstr from the
+    entries as the translation shaped them."""
     out = ['msgid ""\n', 'msgstr ""\n', '"Project-Id-Version: lexicomp-bench\\n"\n',
-           '"Language: bo\\n"\n', '"MIME-Version: 1.0\\n"\n',
+           f'"Language: {language.po_language}\\n"\n', '"MIME-Version: 1.0\\n"\n',
            '"Content-Type: text/plain; charset=UTF-8\\n"\n',
            '"Content-Transfer-Encoding: 8bit\\n"\n',
-           f'"Plural-Forms: {PO_PLURAL_FORMS}\\n"\n', "\n"]
-    for entry in entries:
+           f'"Plural-Forms: {language.po_plural_forms}\\n"\n', "\n"]
+    for entry, translated, choice in zip(entries, shaped, choices):
         plural = any(u.plural for u in entry.units())
-        source = po_texts(entry, False, gen, 2 if plural else 1)
-        target = po_texts(entry, True, gen, TRANSLATION_PLURALS if plural else 1)
-        if entry.untranslated:
+        source = po_texts(entry, 2 if plural else 1)
+        target = po_texts(translated, language.plurals if plural else 1, language, choice)
+        if choice.untranslated:
             target = [""] * len(target)
-        elif entry.copy_form:
+        elif choice.copy_form:
             target = [source[min(i, len(source) - 1)] for i in range(len(target))]
         out.append(f"#: lang/english.txt:{entry.line}\n")
         if any("%" in t for t in source):
@@ -464,7 +663,6 @@ def catalog(entries, gen):
             out.append(po_string("msgstr", target[0]))
         out.append("\n")
     return "".join(out)
-
 
 # -- the files -----------------------------------------------------------------------------
 
@@ -497,6 +695,7 @@ def group_counts(rng, count):
 
 
 def build(count, seed):
+    """The master file, and the generator and entries that its translations are made from."""
     gen = Generator(seed)
     rng = gen.rng
     entries = [Entry("STR_NULL", "empty"), Entry("STR_EMPTY", "empty")]
@@ -504,7 +703,8 @@ def build(count, seed):
         entries.append(gen.entry(rng.choices(KINDS, KIND_WEIGHTS)[0]))
     entries = entries[:count]
 
-    # Translation choices.
+    # The choices of lang/translation.txt. They are drawn whether it is written or not: the
+    # master's layout below comes from the same random numbers.
     for entry in entries:
         units = entry.units()
         if len(units) >= 2 and rng.random() < 0.25:
@@ -545,43 +745,76 @@ def build(count, seed):
                 lines.append(f"# {rng.choice(AREAS).lower()} window")
             entry = entries[index]
             index += 1
-            text = render(entry, False, gen)
+            text = render(entry)
             while len(f"{entry.name} :{text}".encode()) > LINE_LIMIT:
                 drop_last_sentence(entry)
-                text = render(entry, False, gen)
+                text = render(entry)
             lines.append(f"{entry.name} :{text}")
             entry.line = len(lines)
             for case, text in entry.master_cases:
                 lines.append(f"{entry.name}.{case} :{text}")
             next_id += 1
     master = "\n".join(lines) + "\n"
+    check_line_limit(master)
+    return gen, entries, master
 
-    lines = ["# Translation made up for benchmarks (bench/generate.py)."]
-    lines += TRANSLATION_PRAGMAS
-    lines.append("")
-    for n, entry in enumerate(entries):
-        if n % 150 == 0:
-            lines.append("")
-            lines.append(f"# {rng.choice(AREAS).lower()} window")
-        if entry.untranslated:
-            continue
-        if entry.copy_form:
-            lines.append(f"{entry.name} ::")
-            continue
-        text = render(entry, True, gen)
-        while len(f"{entry.name} :{text}".encode()) > LINE_LIMIT:
-            drop_last_sentence(entry)
-            text = render(entry, True, gen)
-        lines.append(f"{entry.name} :{text}")
-        for case in entry.t_cases:
-            suffix = {"nom": "", "gen": "u", "dat": "ovi", "acc": "a"}[case]
-            lines.append(f"{entry.name}.{case} :{translate_words(entry.parts[-1][1], gen)}{suffix}")
-    translation = "\n".join(lines) + "\n"
 
-    for text in (master, translation):
-        longest = max(len(line.encode()) for line in text.split("\n"))
-        assert longest <= LINE_LIMIT, longest
-    return entries, master, translation, catalog(entries, gen)
+def check_line_limit(text):
+    longest = max(len(line.encode()) for line in text.split("\n"))
+    assert longest <= LINE_LIMIT, longest
+
+
+def base_files(gen, entries):
+    """lang/translation.txt and catalog.po."""
+    language = base_language(gen)
+    choices = base_choices(entries)
+    translation, shaped = translation_file(
+        entries, language, choices, gen.rng,
+        "# Translation made up for benchmarks (bench/generate.py).")
+    check_line_limit(translation)
+    # Help texts cut for the translation are cut in msgid too, as they always were.
+    return translation, catalog(shaped, shaped, language, choices)
+
+
+def code_of(index, total):
+    return f"l{index:0{max(2, len(str(total)))}d}"
+
+
+def extra_files(entries, seed, index, total):
+    """Translation `index` (from 1) of `total`: its code, text, catalog and a line of facts."""
+    code = code_of(index, total)
+    rng = random.Random(f"lexicomp-bench {seed} {code}")
+    complete = 0.6 + 0.4 * ((index - 1) / (total - 1) if total > 1 else 0.5)
+    language = extra_language(rng, index, code)
+    reorder = index % 2 == 1
+    choices = extra_choices(rng, entries, language, reorder, complete)
+    translation, shaped = translation_file(
+        entries, language, choices, rng,
+        f"# Translation {code} made up for benchmarks (bench/generate.py).")
+    check_line_limit(translation)
+    translated = len(entries) - sum(c.untranslated for c in choices)
+    # Rounded down, as lexicomp shows it.
+    facts = (f"{code}: {1000 * translated // len(entries) / 10:.1f}% translated, "
+             f"{len(language.genders)} genders, {len(language.cases)} cases, "
+             f"{language.plurals} plural words, arguments {'reordered' if reorder else 'in order'}")
+    return code, translation, catalog(entries, shaped, language, choices), facts
+
+
+def write(out, name, text):
+    with open(os.path.join(out, name), "w", encoding="utf-8", newline="\n") as f:
+        f.write(text)
+
+
+# Worker processes inherit these through fork instead of receiving the entries pickled.
+shared = {}
+
+
+def write_extra(index):
+    entries, seed, total, out = shared["entries"], shared["seed"], shared["total"], shared["out"]
+    code, translation, po, facts = extra_files(entries, seed, index, total)
+    write(out, f"lang/{code}.txt", translation)
+    write(out, f"catalog_{code}.po", po)
+    return (f"{facts}, {len(translation.encode())} bytes, catalog {len(po.encode())} bytes")
 
 
 def drop_last_sentence(entry):
@@ -598,29 +831,46 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--strings", type=int, default=60000, help="number of strings")
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--translations", type=int, default=0, metavar="K",
+                        help="write K translations lang/l01.txt... and catalog_l01.po... "
+                        "instead of lang/translation.txt and catalog.po")
     parser.add_argument("--out", required=True, help="directory to write into")
     parser.add_argument("--stats", action="store_true", help="print sizes and counts")
     args = parser.parse_args()
     if args.strings < 10:
         parser.error("--strings must be at least 10")
+    if args.translations < 0:
+        parser.error("--translations must not be negative")
 
-    entries, master, translation, po = build(args.strings, args.seed)
+    gen, entries, master = build(args.strings, args.seed)
     os.makedirs(os.path.join(args.out, "lang"), exist_ok=True)
     os.makedirs(os.path.join(args.out, "table"), exist_ok=True)
-    for name, text in (("lang/english.txt", master), ("lang/translation.txt", translation),
-                       ("catalog.po", po)):
-        with open(os.path.join(args.out, name), "w", encoding="utf-8", newline="\n") as f:
-            f.write(text)
+    write(args.out, "lang/english.txt", master)
+    size = f"strings {len(entries)}, master {len(master.encode())} bytes"
+    if args.translations == 0:
+        translation, po = base_files(gen, entries)
+        write(args.out, "lang/translation.txt", translation)
+        write(args.out, "catalog.po", po)
+        facts = [f"{size}, translation {len(translation.encode())} bytes, "
+                 f"catalog {len(po.encode())} bytes"]
+    else:
+        shared.update(entries=entries, seed=args.seed, total=args.translations, out=args.out)
+        indexes = range(1, args.translations + 1)
+        workers = min(args.translations, os.cpu_count() or 1)
+        if workers > 1:
+            with multiprocessing.get_context("fork").Pool(workers) as pool:
+                facts = [size] + pool.map(write_extra, indexes)
+        else:
+            facts = [size] + [write_extra(i) for i in indexes]
     if args.stats:
         texts = [line.split(" :", 1)[1] for line in master.split("\n")
                  if line[:4] == "STR_" and " :" in line]
-        print(f"strings {len(entries)}, master {len(master.encode())} bytes, "
-              f"translation {len(translation.encode())} bytes, catalog {len(po.encode())} bytes",
-              file=sys.stderr)
-        print(f"average master text {sum(len(t) for t in texts) / len(texts):.1f} bytes, "
-              f"longest {max(len(t) for t in texts)}, "
-              f"untranslated {sum(e.untranslated for e in entries)}, "
-              f"commands {sum(t.count('{') for t in texts)}", file=sys.stderr)
+        untranslated = (f"untranslated {sum(e.untranslated for e in entries)}, "
+                        if args.translations == 0 else "")
+        facts.append(f"average master text {sum(len(t) for t in texts) / len(texts):.1f} bytes, "
+                     f"longest {max(len(t) for t in texts)}, {untranslated}"
+                     f"commands {sum(t.count('{') for t in texts)}")
+        print("\n".join(facts), file=sys.stderr)
 
 
 if __name__ == "__main__":
