@@ -1,5 +1,6 @@
 #include "report/status_page.h"
 
+#include <array>
 #include <cstdio>
 #include <string_view>
 
@@ -8,8 +9,8 @@
 namespace lexicomp {
 namespace {
 
-// Short class names and omitted end tags keep the bytes per listed string low: a page of 60
-// languages can list hundreds of thousands of missing strings.
+// Short class names and omitted end tags keep the page small: a page of 60 languages can
+// list hundreds of thousands of missing strings.
 constexpr std::string_view STYLE =
     "body{font:15px/1.45 system-ui,\"Segoe UI\",Roboto,\"DejaVu Sans\",sans-serif;"
     "color:#1f2328;background:#fff;margin:0 auto;max-width:76rem;padding:1.5rem 2rem}\n"
@@ -59,9 +60,12 @@ constexpr std::string_view STYLE =
     ".l td.t{white-space:pre-wrap;word-break:break-word}\n"
     ".m{font:.85rem/1.5 ui-monospace,\"DejaVu Sans Mono\",monospace;white-space:pre-wrap;"
     "overflow-wrap:anywhere;text-indent:8ch hanging each-line;background:#f6f8fa;"
-    "border:1px solid #e3e8ed;border-radius:6px;padding:.5rem .8rem;margin:0;max-height:60vh;"
+    "border:1px solid #e3e8ed;border-radius:6px;padding:.5rem .8rem;max-height:60vh;"
     "overflow:auto}\n"
-    ".m b{color:#59636e;font-weight:600}\n"
+    ".m pre{font:inherit;margin:0;white-space:inherit;content-visibility:auto;"
+    "contain-intrinsic-size:auto 5200px}\n"
+    ".m b{display:block;position:sticky;top:-.5rem;background:#f6f8fa;color:#59636e;"
+    "font-weight:600}\n"
     ".x{font-family:ui-monospace,monospace;font-size:.8em;color:#a40e26;background:#ffebe9;"
     "border-radius:2px;padding:0 1px}\n";
 
@@ -71,37 +75,54 @@ void append_hex_byte(std::string& out, unsigned char byte) {
   out += digits[byte & 0xF];
 }
 
+// Which bytes stand for themselves on the page: printable ASCII that is not markup. A table,
+// as every byte of a page that may hold millions of texts is looked up.
+constexpr std::array<bool, 256> PLAIN = [] {
+  std::array<bool, 256> plain{};
+  for (int byte = 0x20; byte < 0x7F; ++byte) plain[byte] = true;
+  for (char markup : {'&', '<', '>', '"'}) plain[static_cast<unsigned char>(markup)] = false;
+  return plain;
+}();
+
 // The game's control codes have no glyph, and a page must not carry them raw, so each shows
 // as a marked "\xNN"; the span's class tells it from a text that spells the same four bytes.
+void append_special(std::string& out, unsigned char byte) {
+  switch (byte) {
+    case '&':
+      out += "&amp;";
+      return;
+    case '<':
+      out += "&lt;";
+      return;
+    case '>':
+      out += "&gt;";
+      return;
+    case '"':
+      out += "&quot;";
+      return;
+    default:
+      break;
+  }
+  // What is left below 0xA0 is a control code: 0x01-0x1F, 0x7F-0x9F.
+  if (byte < 0xA0) {
+    out += "<span class=x>\\x";
+    append_hex_byte(out, byte);
+    out += "</span>";
+  } else {
+    out += static_cast<char>(0xC0 | (byte >> 6));
+    out += static_cast<char>(0x80 | (byte & 0x3F));
+  }
+}
+
+// Runs of plain bytes go in whole: a large page is mostly such runs.
 void append_latin1(std::string& out, std::string_view bytes) {
-  for (char ch : bytes) {
-    unsigned char byte = static_cast<unsigned char>(ch);
-    switch (ch) {
-      case '&':
-        out += "&amp;";
-        continue;
-      case '<':
-        out += "&lt;";
-        continue;
-      case '>':
-        out += "&gt;";
-        continue;
-      case '"':
-        out += "&quot;";
-        continue;
-      default:
-        break;
-    }
-    if (byte < 0x20 || (byte >= 0x7F && byte < 0xA0)) {
-      out += "<span class=x>\\x";
-      append_hex_byte(out, byte);
-      out += "</span>";
-    } else if (byte >= 0x80) {
-      out += static_cast<char>(0xC0 | (byte >> 6));
-      out += static_cast<char>(0x80 | (byte & 0x3F));
-    } else {
-      out += ch;
-    }
+  for (size_t start = 0; start < bytes.size();) {
+    size_t end = start;
+    while (end < bytes.size() && PLAIN[static_cast<unsigned char>(bytes[end])]) ++end;
+    out.append(bytes, start, end - start);
+    if (end == bytes.size()) break;
+    append_special(out, static_cast<unsigned char>(bytes[end]));
+    start = end + 1;
   }
 }
 
@@ -140,39 +161,13 @@ void append_path(std::string& out, std::string_view path) {
     return;
   }
   for (char ch : path) {
-    switch (ch) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += ch;
+    unsigned char byte = static_cast<unsigned char>(ch);
+    if (byte >= 0x80 || PLAIN[byte]) {
+      out += ch;
+    } else {
+      append_special(out, byte);  // only markup is left: control characters went the other way
     }
   }
-}
-
-const char* state_name(RecordState state) {
-  switch (state) {
-    case RecordState::WRITTEN:
-      return "written";
-    case RecordState::CHECK:
-      return "check";
-    case RecordState::SKIPPED:
-      return "skipped";
-    case RecordState::FAILED:
-      return "failed";
-    case RecordState::FATAL:
-      return "fatal";
-  }
-  return "";
 }
 
 const char* state_meaning(RecordState state) {
@@ -267,30 +262,39 @@ void append_rejected(std::string& out, const TranslationStatus& t) {
   out += "</table>\n";
 }
 
-// One line per string, "line  NAME:master text" as the master file has it, in one
-// preformatted block: thousands of table rows would take a browser seconds to build, while a
-// block of text costs next to nothing. Wrapped lines of a long text hang under the name.
+// Lines of missing strings per block of the list; see append_missing.
+constexpr size_t LINES_PER_BLOCK = 256;
+
+// One line per string, "line  NAME:master text" as the master file has it, in preformatted
+// blocks: thousands of table rows would take a browser seconds to build, while text costs
+// next to nothing, and blocks that are out of view are not laid out (content-visibility), so
+// even every list of a large run opened at once stays quick. Wrapped lines hang under the name.
 void append_missing(std::string& out, const Master& master, const TranslationStatus& t) {
-  out += "<h3>Missing strings (" + std::to_string(t.missing_ids.size()) + ")</h3>\n<pre class=m>";
-  out += "<b>  line  name:master text, in ";
+  out += "<h3>Missing strings (" + std::to_string(t.missing_ids.size()) +
+         ")</h3>\n<div class=m><b>  line  name:master text, in ";
   append_path(out, master.file);
-  out += "</b>\n";
-  for (uint32_t id : t.missing_ids) {
+  out += "</b>";
+  for (size_t i = 0; i < t.missing_ids.size(); ++i) {
+    // The parser drops a line end right after <pre>, so each block starts on a line of its own.
+    if (i % LINES_PER_BLOCK == 0) out += i == 0 ? "<pre>\n" : "</pre><pre>\n";
+    uint32_t id = t.missing_ids[i];
     const StringEntry* entry = id < SLOT_COUNT ? master.table.slots[id] : nullptr;
-    char line[32];
     if (entry == nullptr) {
-      std::snprintf(line, sizeof line, "     ?  (id 0x%X)\n", id);
-      out += line;
+      char unknown[32];
+      std::snprintf(unknown, sizeof unknown, "     ?  (id 0x%X)\n", id);
+      out += unknown;
       continue;
     }
-    std::snprintf(line, sizeof line, "%6d  ", entry->line);
-    out += line;
+    std::string number = std::to_string(entry->line);
+    if (number.size() < 6) out.append(6 - number.size(), ' ');
+    out += number;
+    out += "  ";
     append_latin1(out, entry->name);
     out += ':';
     append_latin1(out, entry->master_text);
     out += '\n';
   }
-  out += "</pre>\n";
+  out += "</pre></div>\n";
 }
 
 void append_section(std::string& out, const Master& master, const TranslationStatus& t,

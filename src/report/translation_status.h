@@ -12,8 +12,8 @@ namespace lexicomp {
 // What the status page shows of one translation. Texts and names are the files' own bytes.
 struct TranslationStatus {
   ResultRecord record;
-  std::string lang_name;  // its ##name
-  std::string own_name;   // its ##ownname
+  std::string lang_name;              // its ##name
+  std::string own_name;               // its ##ownname
   std::vector<uint32_t> missing_ids;  // master strings it has no line for (or only case lines)
   std::vector<RejectedLine> rejected;
 };

@@ -5,7 +5,6 @@
 #include "run/diagnostic_format.h"
 
 namespace lexicomp {
-namespace {
 
 const char* state_name(RecordState state) {
   switch (state) {
@@ -22,6 +21,8 @@ const char* state_name(RecordState state) {
   }
   return "";
 }
+
+namespace {
 
 std::string hex(uint32_t value) {
   char digits[16];

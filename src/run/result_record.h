@@ -30,6 +30,9 @@ struct ResultRecord {
   RecordState state = RecordState::WRITTEN;
 };
 
+// "written", "check", "skipped", "failed" or "fatal", as the records show it.
+const char* state_name(RecordState state);
+
 // The master's numbers from its strings; the counts and state are the caller's.
 ResultRecord master_record(const Master& master, const std::string& pack);
 // A translation's numbers from its overlay on the master, as far as it was read.
