@@ -22,6 +22,14 @@ enum class Scope {
 
 using Apply = bool (*)(ExtensionOptions& options, std::string_view value, std::string& fault);
 
+// What an action takes beside it, on the action's row; which actions an option means
+// something beside, on the option's row (a run's option means nothing beside an action).
+constexpr uint8_t FIT_FILE = 1;    // the action takes the file argument
+constexpr uint8_t FIT_MODE = 2;    // ... and -t/-w
+constexpr uint8_t FIT_DUMP = 4;    // --dump
+constexpr uint8_t FIT_VERIFY = 8;  // --verify
+constexpr uint8_t FIT_ACTIONS = FIT_DUMP | FIT_VERIFY;
+
 // One extension option: everything about it is in its row.
 struct OptionRow {
   const char* name;  // without the leading "--"
@@ -30,6 +38,7 @@ struct OptionRow {
   Scope scope;
   const char* help;
   Apply apply;
+  uint8_t fit = 0;
 };
 
 bool set_all(ExtensionOptions& o, std::string_view, std::string&) { return o.all = true; }
@@ -111,6 +120,16 @@ bool set_pseudo(ExtensionOptions& o, std::string_view value, std::string&) {
   return true;
 }
 
+bool set_dump(ExtensionOptions& o, std::string_view value, std::string&) {
+  o.dump_pack = value;
+  return true;
+}
+
+bool set_verify(ExtensionOptions& o, std::string_view value, std::string&) {
+  o.verify_pack = value;
+  return true;
+}
+
 bool set_output_dir(ExtensionOptions& o, std::string_view value, std::string&) {
   o.output_dir = value;
   return true;
@@ -157,15 +176,22 @@ const OptionRow OPTION_ROWS[] = {
     {"lint", Value::NONE, "", Scope::ANY_RUN,
      "warn about what the game or its C compiler would misread (encodings, names)", set_lint},
     {"diagnostics", Value::REQUIRED, "text|json|github", Scope::ANY_RUN,
-     "how diagnostics are printed", set_diagnostics},
+     "how diagnostics are printed", set_diagnostics, FIT_ACTIONS},
     {"path-prefix", Value::REQUIRED, "P", Scope::WITH_MACHINE_DIAGNOSTICS,
-     "put P before every file name in json and github diagnostics", set_path_prefix},
+     "put P before every file name in json and github diagnostics", set_path_prefix, FIT_ACTIONS},
     {"output-dir", Value::REQUIRED, "DIR", Scope::ANY_RUN,
-     "write the outputs under DIR (created) instead of the working directory", set_output_dir},
+     "write the outputs under DIR (created) instead of the working directory", set_output_dir,
+     FIT_VERIFY},
     {"report", Value::REQUIRED, "FILE", Scope::TRANSLATION_OR_ALL,
      "also write FILE, an HTML page of the state of the translations", set_report},
     {"pseudo", Value::REQUIRED, "FILE", Scope::MASTER_OR_ALL,
      "also write FILE, a pseudo-localised pack of the master strings", set_pseudo},
+    {"dump", Value::REQUIRED, "PACK", Scope::ACTION,
+     "print PACK readably; FILE: the language file it was made from", set_dump,
+     FIT_FILE | FIT_DUMP},
+    {"verify", Value::REQUIRED, "PACK", Scope::ACTION,
+     "check PACK; with [-t|-w] FILE, also that it is what FILE compiles to", set_verify,
+     FIT_FILE | FIT_MODE | FIT_VERIFY},
     {"help-all", Value::NONE, "", Scope::ACTION, "print this help with the extension options",
      set_help_all},
 };
@@ -215,14 +241,22 @@ void check_scopes(CommandLine& line, const std::vector<const OptionRow*>& given)
         }
         continue;
       case Scope::ACTION:
-        if (run_ahead && file) line.errors.push_back(name + " cannot be used with a file argument");
+        if (run_ahead && file && (row->fit & FIT_FILE) == 0) {
+          line.errors.push_back(name + " cannot be used with a file argument");
+        }
+        if (run_ahead && line.base.untranslated_mode != UNTRANSLATED_NONE &&
+            (row->fit & FIT_FILE) != 0 && (row->fit & FIT_MODE) == 0) {
+          line.errors.push_back(name + " cannot be used with -t or -w");
+        }
         continue;
       default:
         break;
     }
     if (!run_ahead) continue;
     if (action != nullptr) {
-      line.errors.push_back(name + " cannot be used with " + dashed(*action));
+      if ((row->fit & action->fit & FIT_ACTIONS) == 0) {
+        line.errors.push_back(name + " cannot be used with " + dashed(*action));
+      }
     } else if (row->scope == Scope::WITHOUT_FILE && file) {
       line.errors.push_back(name + " cannot be used with a file argument");
     } else if (row->scope == Scope::TRANSLATION_OR_ALL && !file && !ext.all) {
@@ -307,8 +341,10 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
 
   line.base = parse_options(rest);
   check_scopes(line, given);
+  // Beside --verify, --output-dir only says where the header is; nothing is written.
+  bool inspecting = !line.extension.dump_pack.empty() || !line.extension.verify_pack.empty();
   if (!line.extension.output_dir.empty() && line.base.action == Action::TRANSLATION_RUN &&
-      !stays_inside(line.base.translation_file)) {
+      !inspecting && !stays_inside(line.base.translation_file)) {
     line.errors.push_back(
         "--output-dir needs a translation file named by a relative path without '..', not '" +
         line.base.translation_file + "'");

@@ -29,6 +29,8 @@ struct ExtensionOptions {
   std::string report_file;
   std::string pseudo_file;
   bool help_all = false;
+  std::string dump_pack;    // --dump: the pack to print
+  std::string verify_pack;  // --verify: the pack to check
 };
 
 // The whole command line: the base options at their fixed places, the extension options, and

@@ -43,6 +43,20 @@ TEST(ParseCommandLine, ValidOptionsAndWhereTheRestGoes) {
   EXPECT_EQ("--odd.txt", line.base.translation_file);
   EXPECT_EQ(UNTRANSLATED_TODO, line.base.untranslated_mode);
 
+  // The actions that read a pack take the file argument; --verify also -t/-w, and both print
+  // their diagnostics in any form.
+  line = parse_command_line({"-w", "--verify", "lang/de.lng", "--diagnostics=json",
+                             "--path-prefix=game/", "--output-dir=/abs/out", "/abs/de.txt"});
+  ASSERT_EQ("", joined(line.errors));
+  EXPECT_EQ("lang/de.lng", line.extension.verify_pack);
+  EXPECT_EQ(Action::TRANSLATION_RUN, line.base.action);
+  EXPECT_EQ("/abs/de.txt", line.base.translation_file);
+  EXPECT_EQ(UNTRANSLATED_WARNING, line.base.untranslated_mode);
+  line = parse_command_line({"--dump=lang/de.lng", "--diagnostics=github", "lang/de.txt"});
+  ASSERT_EQ("", joined(line.errors));
+  EXPECT_EQ("lang/de.lng", line.extension.dump_pack);
+  EXPECT_EQ("lang/de.txt", line.base.translation_file);
+
   // -v and -h keep their precedence over any run the options describe.
   EXPECT_EQ(Action::PRINT_VERSION, parse_command_line({"--all", "-v"}).base.action);
   EXPECT_EQ(Action::PRINT_HELP, parse_command_line({"--check", "-h", "x"}).base.action);
@@ -76,6 +90,20 @@ TEST(ParseCommandLine, EveryArgumentErrorIsOneLine) {
       {{"--help-all", "x"}, "--help-all cannot be used with a file argument\n"},
       {{"--help-all", "--check"}, "--check cannot be used with --help-all\n"},
       {{"--help-all=1"}, "--help-all takes no value\n"},
+      {{"-t", "--help-all", "x"}, "--help-all cannot be used with a file argument\n"},
+      {{"--dump"}, "--dump needs a value\n"},
+      {{"--verify="}, "--verify needs a value, not an empty one\n"},
+      {{"--dump=a", "--verify=b"}, "--dump cannot be used with --verify\n"},
+      {{"--verify=a", "--all"}, "--all cannot be used with --verify\n"},
+      {{"--dump=a", "--check", "--stats"},
+       "--check cannot be used with --dump\n--stats cannot be used with --dump\n"},
+      {{"--dump=a", "--output-dir=out"}, "--output-dir cannot be used with --dump\n"},
+      {{"--dump=a", "--jobs=2"}, "--jobs needs --all\n"},
+      {{"-t", "--dump=a", "lang/de.txt"}, "--dump cannot be used with -t or -w\n"},
+      {{"-w", "--dump=a"}, "--dump cannot be used with -t or -w\n"},
+      {{"--verify=a", "--path-prefix=p"},
+       "--path-prefix needs --diagnostics=json or --diagnostics=github\n"},
+      {{"--verify=a", "x", "y"}, "invalid arguments\n"},
       {{"--skip-below=50"}, "--skip-below needs a translation file or --all\n"},
       {{"--skip-below=5%", "x"},
        "--skip-below needs a percentage from 0 to 100 with at most two decimals, not '5%'\n"},
@@ -124,10 +152,10 @@ TEST(ParsePercentage, DecimalWithAtMostTwoDecimalsUpTo100) {
 TEST(HelpAllText, HelpThenOneLinePerOption) {
   std::string text = help_all_text();
   ASSERT_EQ(0u, text.rfind(std::string(HELP_TEXT) + "\n\n", 0));
-  for (const char* name :
-       {"--all ", "--jobs=N ", "--check ", "--stats[=text|json] ", "--min-complete=P ",
-        "--fail-on=error|warning ", "--lint ", "--diagnostics=text|json|github ",
-        "--path-prefix=P ", "--skip-below=P ", "--output-dir=DIR ", "--help-all "}) {
+  for (const char* name : {"--all ", "--jobs=N ", "--check ", "--stats[=text|json] ",
+                           "--min-complete=P ", "--fail-on=error|warning ", "--lint ",
+                           "--diagnostics=text|json|github ", "--path-prefix=P ", "--skip-below=P ",
+                           "--output-dir=DIR ", "--dump=PACK ", "--verify=PACK ", "--help-all "}) {
     EXPECT_NE(std::string::npos, text.find(std::string("\n ") + name)) << name;
   }
   EXPECT_EQ('\n', text.back());

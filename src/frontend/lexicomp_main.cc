@@ -6,6 +6,8 @@
 
 #include "frontend/extension_options.h"
 #include "frontend/language_runs.h"
+#include "inspect/pack_dump.h"
+#include "inspect/pack_verify.h"
 
 namespace lexicomp {
 namespace {
@@ -49,6 +51,22 @@ void print_notices(const RunOutcome& outcome, const RunSettings& settings) {
   };
   notice(outcome.master);
   for (const ResultRecord& record : outcome.translations) notice(record);
+}
+
+// --dump and --verify read a pack beside the master file and the file argument.
+InspectRequest inspect_request(const CommandLine& line, const std::string& pack) {
+  const ExtensionOptions& ext = line.extension;
+  InspectRequest request;
+  request.pack = pack;
+  request.master_file = MASTER_FILE;
+  request.file = line.base.translation_file;
+  request.mode = line.base.untranslated_mode;
+  RunSettings settings;
+  settings.output_dir = ext.output_dir;
+  request.header_file = output_path(settings, HEADER_FILE);
+  request.form = ext.diagnostics;
+  request.path_prefix = ext.path_prefix;
+  return request;
 }
 
 int run(const CommandLine& line) {
@@ -104,6 +122,12 @@ int lexicomp_main(int argc, const char* const argv[]) {
     std::string text = help_all_text();
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
+  }
+  if (!line.extension.dump_pack.empty()) {
+    return dump_pack(inspect_request(line, line.extension.dump_pack));
+  }
+  if (!line.extension.verify_pack.empty()) {
+    return verify_pack(inspect_request(line, line.extension.verify_pack));
   }
   return run(line);
 }

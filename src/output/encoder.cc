@@ -96,9 +96,13 @@ int argument_offset(Run& run, int position) {
   if (position < 0 || position >= MAX_ARGUMENT_POSITIONS) {
     run.diag.report_fatal("invalid argidx %d", position);
   }
+  return signature_offset(run.enc.current_signature, position);
+}
+
+int signature_offset(const CommandSignature& signature, int position) {
   int offset = 0;
   for (int i = 0; i < position; ++i) {
-    const CommandDef* command = run.enc.current_signature.by_argument[i];
+    const CommandDef* command = signature.by_argument[i];
     offset += command != nullptr ? command->consumes : 1;
   }
   return offset;

@@ -21,6 +21,9 @@ void switch_argument(Run& run);
 // position counting one. Fatal "invalid argidx %d" outside 0..31.
 int argument_offset(Run& run, int position);
 
+// The same sum over `signature` for a position of 0..31, without the check.
+int signature_offset(const CommandSignature& signature, int position);
+
 // Emitters of the non-choice commands; `param` is the command's writable parameter text.
 void emit_plain(Run& run, char* param, int32_t value);
 void emit_extended(Run& run, char* param, int32_t value);

@@ -12,8 +12,6 @@
 namespace lexicomp {
 namespace {
 
-constexpr char TODO_MARK[] = "<TODO> ";
-
 // A name field: its text, then zeros to the field's size, whatever the field held behind.
 template <size_t Size>
 void put_name_field(ByteSink& out, const char (&field)[Size]) {

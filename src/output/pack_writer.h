@@ -12,6 +12,8 @@ namespace lexicomp {
 inline constexpr uint32_t PACK_IDENT = 0x474E414C;  // "LANG" in little-endian byte order
 inline constexpr size_t PACK_HEADER_SIZE = 156;
 inline constexpr int MAX_CASE_VARIANTS = 255;  // their count is one byte
+// Put in front of an untranslated string's body under -t.
+inline constexpr char TODO_MARK[] = "<TODO> ";
 
 // Sizes below 0xC0 take one byte, up to 0x3FFF two (0xC0 + high bits first); larger ones are
 // fatal "string too long".

@@ -1,0 +1,78 @@
+// Arbitrary bytes as a language pack, dumped and verified three ways: with no master file,
+// against a fixed master file, and against it with a translation, so that names, signatures
+// and the comparison with a compile are reached. The seeds are packs of these very files.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "inspect/pack_dump.h"
+#include "inspect/pack_verify.h"
+#include "output/header_writer.h"
+
+namespace {
+
+using lexicomp::InspectRequest;
+using lexicomp::PackSources;
+
+const std::string MASTER =
+    "##name English\n##plural 0\n##gender m f\n##case nom gen\n"
+    "STR_A:Plain\nSTR_B:{BLUE}Cost: {CURRENCY}\nSTR_C:{NUM} {P item items}\n"
+    "STR_C.gen:{NUM} {P Item Items}\nSTR_C.nom:{STRING.nom}\nSTR_D:{STRING2} and {1:COMMA}\n"
+    "##id 0x800\nSTR_E:{SETX 10}{SETXY 1 2}{}{{}{NBSP}\nSTR_F:{G=f}{G he she} {STRING1.gen}\n";
+const std::string TRANSLATION =
+    "##name Other\n##gender x y z\n##case acc\n"
+    "STR_B:{CURRENCY} {BLUE}\nSTR_C.acc:{P 0 a b}{NUM}\nSTR_D:{1:COMMA} {0:STRING}\n"
+    "STR_E:{SETXY 1 2}{SETX 10}\nSTR_F:{G=z}{G 0 i j k}{STRING.acc}\n";
+
+InspectRequest request_for(const std::string& file) {
+  InspectRequest request;
+  request.pack = "fuzz.lng";
+  request.master_file = "lang/english.txt";
+  request.file = file;
+  request.header_file = "table/strings.h";
+  return request;
+}
+
+struct Fixture {
+  Fixture() {
+    master = lexicomp::compile_source_texts(request_for(""), &MASTER, nullptr);
+    translation = lexicomp::compile_source_texts(request_for("lang/xx.txt"), &MASTER, &TRANSLATION);
+    const lexicomp::Master& read = *master->master();
+    header = lexicomp::header_text(read.table, read.version_hash);
+    // The fixture's own packs must pass, or every finding would be noise.
+    std::string messages;
+    lexicomp::Diagnostics diag;
+    diag.capture = &messages;
+    lexicomp::verify_bytes(request_for("lang/xx.txt"), translation->file_pack, translation.get(),
+                           &header, diag);
+    if (!translation->file_compiles || !messages.empty()) __builtin_trap();
+  }
+  std::unique_ptr<PackSources> master;
+  std::unique_ptr<PackSources> translation;
+  std::string header;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const Fixture fixture;
+  std::string_view pack(reinterpret_cast<const char*>(data), size);
+  const struct {
+    const PackSources* sources;
+    const char* file;
+  } ways[] = {
+      {nullptr, ""}, {fixture.master.get(), ""}, {fixture.translation.get(), "lang/xx.txt"}};
+  for (const auto& way : ways) {
+    InspectRequest request = request_for(way.file);
+    std::string messages;
+    lexicomp::Diagnostics diag;
+    diag.capture = &messages;
+    std::string dump = lexicomp::dump_text(request, pack, way.sources, diag);
+    lexicomp::verify_bytes(request, pack, way.sources, &fixture.header, diag);
+    // Every pack with a header is shown with its header fields.
+    if (diag.error_count == 0 && dump.rfind("ident: LANG\n", 0) != 0) __builtin_trap();
+  }
+  return 0;
+}

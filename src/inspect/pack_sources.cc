@@ -1,0 +1,139 @@
+#include "inspect/pack_sources.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <new>
+
+#include "output/pack_writer.h"
+#include "output/version_hash.h"
+#include "source/language_reader.h"
+
+namespace lexicomp {
+namespace {
+
+namespace fs = std::filesystem;
+
+void set_up(Run& run, const InspectRequest& request, std::string& messages) {
+  run.diag.form = request.form;
+  run.diag.path_prefix = request.path_prefix;
+  run.diag.capture = &messages;
+}
+
+// Run a compile's pass; a fatal report, or running out of memory, ends it with false.
+template <typename Pass>
+bool survives(Run& run, Pass pass) {
+  try {
+    pass();
+    return true;
+  } catch (const FatalError&) {
+    return false;
+  } catch (const std::bad_alloc&) {
+    run.diag.print_fatal("out of memory");
+    return false;
+  }
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  std::error_code error;
+  return fs::equivalent(a, b, error) && !error;
+}
+
+// The master as the master run reads and writes it, then the file argument as its own run
+// would compile it against that master. `read(run, path, master)` reads one file.
+template <typename Read>
+std::unique_ptr<PackSources> compile_with(const InspectRequest& request, bool master_found,
+                                          bool file_is_master, Read read) {
+  auto sources = std::make_unique<PackSources>();
+  PackSources& s = *sources;
+  s.file_given = !request.file.empty();
+  s.file_is_master = s.file_given && file_is_master;
+  s.master_found = master_found;
+  // Without a file argument a missing master is only nothing to compare with; a file needs it,
+  // and its compile fails as a run's would.
+  if (!master_found && !s.file_given) return sources;
+
+  s.master_run = std::make_unique<Run>();
+  Run& master = *s.master_run;
+  set_up(master, request, s.messages);
+  master.master_run = true;
+  bool read_whole = survives(master, [&] {
+    read(master, request.master_file, true);
+    compute_version(master);
+  });
+  finish_master(master);
+  s.master_read = read_whole && master.diag.error_count == 0;
+  if (!s.master_read) return sources;
+  s.master_compiles =
+      survives(master, [&] { s.master_pack = language_pack_bytes(master, UNTRANSLATED_NONE); });
+
+  if (!s.file_given) return sources;
+  if (s.file_is_master) {
+    s.file_read = true;
+    s.file_compiles = s.master_compiles;
+    s.file_pack = s.master_pack;
+    return sources;
+  }
+  s.file_run = std::make_unique<Run>(*master.master);
+  Run& file = *s.file_run;
+  set_up(file, request, s.messages);
+  s.file_read = survives(file, [&] { read(file, request.file, false); });
+  if (s.file_read && file.diag.error_count == 0) {
+    s.file_compiles =
+        survives(file, [&] { s.file_pack = language_pack_bytes(file, request.mode); });
+  }
+  return sources;
+}
+
+}  // namespace
+
+const Master* PackSources::master() const { return master_read ? master_run->master : nullptr; }
+
+const Run* PackSources::language_run() const {
+  if (!master_read) return nullptr;
+  return file_run != nullptr && file_read ? file_run.get() : master_run.get();
+}
+
+std::unique_ptr<PackSources> compile_sources(const InspectRequest& request) {
+  std::error_code error;
+  bool master_found = fs::exists(request.master_file, error);
+  return compile_with(request, master_found, same_file(request.file, request.master_file),
+                      [](Run& run, const std::string& path, bool master) {
+                        read_language_file(run, path, master);
+                      });
+}
+
+std::unique_ptr<PackSources> compile_source_texts(const InspectRequest& request,
+                                                  const std::string* master_text,
+                                                  const std::string* file_text) {
+  return compile_with(request, master_text != nullptr, request.file == request.master_file,
+                      [&](Run& run, const std::string& name, bool master) {
+                        const std::string* text = master ? master_text : file_text;
+                        if (text == nullptr) {
+                          ScopedLocation at_file(run.diag, name, 0);
+                          run.diag.report_fatal("Cannot open file");
+                        }
+                        read_language_text(run, name, *text, master);
+                      });
+}
+
+bool read_file_bytes(const std::string& path, std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  bytes.clear();
+  char chunk[65536];
+  while (size_t count = std::fread(chunk, 1, sizeof chunk, file)) bytes.append(chunk, count);
+  bool ok = !std::ferror(file);
+  std::fclose(file);
+  return ok;
+}
+
+void print_formatted(Diagnostics& diag, const std::string& lines) {
+  if (diag.capture != nullptr) {
+    *diag.capture += lines;
+  } else {
+    std::fwrite(lines.data(), 1, lines.size(), stderr);
+  }
+}
+
+}  // namespace lexicomp
