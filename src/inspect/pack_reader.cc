@@ -97,11 +97,11 @@ Read read_words(ByteCursor& c, Piece& piece) {
   if (!c.has(1)) return Read::CUT;
   size_t count = c.get_u8();
   if (!c.has(count)) return Read::CUT;
-  uint8_t lengths[256];
+  std::string_view lengths = c.take(count);
   size_t total = 0;
-  for (size_t i = 0; i < count; ++i) total += lengths[i] = c.get_u8();
+  for (char length : lengths) total += static_cast<uint8_t>(length);
   if (!c.has(total)) return Read::CUT;
-  for (size_t i = 0; i < count; ++i) piece.words.push_back(c.take(lengths[i]));
+  for (char length : lengths) piece.words.push_back(c.take(static_cast<uint8_t>(length)));
   return Read::OK;
 }
 
