@@ -1,5 +1,6 @@
 #include "markup/command_table.h"
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -140,16 +141,43 @@ constexpr CommandIndex command_index = build_index();
 static_assert(sizeof command_table / sizeof command_table[0] == 78);
 static_assert(rows_complete_and_unique(), "every one of the 78 rows needs its own name");
 
+namespace {
+
+template <typename Word>
+Word load(const char* p) {
+  Word word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Whether the `length` bytes (at most 16) at `a` and `b` are equal, in two loads each that may
+// overlap, so that no byte outside the two spans is read.
+bool same_bytes(const char* a, const char* b, size_t length) {
+  if (length >= 8) {
+    return load<uint64_t>(a) == load<uint64_t>(b) &&
+           load<uint64_t>(a + length - 8) == load<uint64_t>(b + length - 8);
+  }
+  if (length >= 4) {
+    return load<uint32_t>(a) == load<uint32_t>(b) &&
+           load<uint32_t>(a + length - 4) == load<uint32_t>(b + length - 4);
+  }
+  for (size_t i = 0; i < length; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+static_assert(command_index.longest <= 16, "same_bytes compares at most 16 bytes");
+
 const CommandDef* lookup_command(const char* start, size_t length) {
   if (length > command_index.longest) return nullptr;
   for (uint32_t i = span_hash(start, length) % INDEX_SIZE;; i = (i + 1) % INDEX_SIZE) {
     size_t row = command_index.row_plus_one[i];
     if (row-- == 0) return nullptr;
     if (command_index.name_length[row] != length) continue;
-    const char* name = command_table[row].name;
-    size_t same = 0;
-    while (same < length && name[same] == start[same]) ++same;
-    if (same == length) return &command_table[row];
+    if (same_bytes(command_table[row].name, start, length)) return &command_table[row];
   }
 }
 

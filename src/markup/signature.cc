@@ -1,50 +1,106 @@
 #include "markup/signature.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "markup/scanner.h"
 
 namespace lexicomp {
+namespace {
 
-void extract_signature(Diagnostics& diag, const LanguageProperties& lang, CommandSignature& out,
-                       const char* text) {
-  // Entries from plain_count on are always clear, so only the used ones need clearing.
+// Most counted commands are colours without a parameter; clearing a string costs less than
+// assigning it nothing.
+void set_param(std::string& param, std::string_view text) {
+  if (text.empty()) {
+    param.clear();
+  } else {
+    param.assign(text);
+  }
+}
+void set_param(std::string_view& param, std::string_view text) { param = text; }
+
+// The signature of `parsed` into `out`; without KeepPlain the counted plain commands are only
+// counted, for the check of their number, and out's plain list stays empty.
+template <bool KeepPlain, typename Signature>
+void collect(Diagnostics& diag, const LanguageProperties& lang, const ParsedText& parsed,
+             Signature& out) {
+  // Entries from plain_count and position_end on are always clear, so only the used ones
+  // need clearing.
   for (uint32_t i = 0; i < out.plain_count; ++i) {
     out.plain[i].command = nullptr;
-    out.plain[i].param.clear();
+    set_param(out.plain[i].param, std::string_view());
   }
   out.plain_count = 0;
-  for (const CommandDef*& row : out.by_argument) row = nullptr;
+  // Most texts use a position or two: two stores cost less than the call a loop becomes.
+  if (out.position_end <= 2) {
+    out.by_argument[0] = nullptr;
+    out.by_argument[1] = nullptr;
+  } else {
+    std::fill_n(out.by_argument, out.position_end, nullptr);
+  }
+  out.position_end = 0;
 
-  char param[PARAM_BUFFER_SIZE];
-  int32_t argument = -1;
-  int32_t case_index = -1;
   // A consumer without a number takes the position after the previous consumer's.
   int32_t position = 0;
-  const char* cursor = text;
-  while (const CommandDef* row = scan_command(diag, lang, cursor, param, argument, case_index)) {
+  uint32_t plain_count = 0;
+  for (uint32_t i = 0; i < parsed.count; ++i) {
+    const ParsedCommand& command = parsed.commands[i];
+    const CommandDef& row = row_of(command);
     // Tested before UNCOUNTED, so {1:NBSP} is as wrong as {1:BLUE}.
-    if (argument != -1 && row->consumes <= 0) {
+    int32_t argument = command.argument;
+    if (argument != -1 && row.consumes <= 0) {
       diag.report_fatal("Non consumer param can't have a paramindex");
     }
-    if (row->consumes > 0) {
+    if (row.consumes > 0) {
       if (argument != -1) position = argument;
       if (position < 0 || position >= MAX_ARGUMENT_POSITIONS) {
         diag.report_fatal("invalid param idx %d", position);
       }
       const CommandDef*& slot = out.by_argument[position];
       // The same consumer twice at one position is fine: both read the same argument.
-      if (slot != nullptr && slot != row) diag.report_fatal("duplicate param idx %d", position);
-      slot = row;
+      if (slot != nullptr && slot != &row) diag.report_fatal("duplicate param idx %d", position);
+      slot = &row;
       ++position;
-    } else if ((row->flags & UNCOUNTED) == 0) {
-      if (out.plain_count == MAX_PLAIN_COMMANDS) {
+      if (position > out.position_end) out.position_end = position;
+    } else if ((row.flags & UNCOUNTED) == 0) {
+      if (plain_count == MAX_PLAIN_COMMANDS) {
         diag.report_fatal("too many commands in string, max %d",
                           static_cast<int>(MAX_PLAIN_COMMANDS));
       }
-      PlainCommand& entry = out.plain[out.plain_count++];
-      entry.command = row;
-      entry.param = param;
+      if constexpr (KeepPlain) {
+        auto& entry = out.plain[plain_count];
+        entry.command = &row;
+        set_param(entry.param, param_of(parsed, command));
+        out.plain_count = plain_count + 1;
+      }
+      ++plain_count;
     }
   }
+  report_parse_failure(diag, lang, parsed);
+}
+
+}  // namespace
+
+void extract_signature(Diagnostics& diag, const LanguageProperties& lang, CommandSignature& out,
+                       const char* text) {
+  // Kept from call to call, as every caller extracts many; one per thread for --all.
+  static thread_local std::vector<ParsedCommand> commands;
+  signature_of(diag, lang, parse_text(lang, text, commands), out);
+}
+
+void signature_of(Diagnostics& diag, const LanguageProperties& lang, const ParsedText& parsed,
+                  CommandSignature& out) {
+  collect<true>(diag, lang, parsed, out);
+}
+
+void signature_of(Diagnostics& diag, const LanguageProperties& lang, const ParsedText& parsed,
+                  TextSignature& out) {
+  collect<true>(diag, lang, parsed, out);
+}
+
+void consumers_of(Diagnostics& diag, const LanguageProperties& lang, const ParsedText& parsed,
+                  CommandSignature& out) {
+  collect<false>(diag, lang, parsed, out);
 }
 
 }  // namespace lexicomp

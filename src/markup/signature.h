@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "markup/command_table.h"
+#include "markup/parsed_text.h"
 #include "run/diagnostics.h"
 #include "source/language_properties.h"
 
@@ -24,11 +26,37 @@ struct CommandSignature {
   uint32_t plain_count = 0;
   PlainCommand plain[MAX_PLAIN_COMMANDS];
   const CommandDef* by_argument[MAX_ARGUMENT_POSITIONS] = {};
+  int32_t position_end = 0;  // by_argument holds nothing from here on
+};
+
+// The same with the parameter texts left where they stand in the text, for comparing
+// signatures without copying them.
+struct TextSignature {
+  struct Plain {
+    const CommandDef* command = nullptr;
+    std::string_view param;
+  };
+  uint32_t plain_count = 0;
+  Plain plain[MAX_PLAIN_COMMANDS];
+  const CommandDef* by_argument[MAX_ARGUMENT_POSITIONS] = {};
+  int32_t position_end = 0;  // by_argument holds nothing from here on
 };
 
 // Clear `out` and fill it from the commands of `text`, validating argument numbers and
 // positions (fatal on a bad one). A scanner error ends the walk, keeping what came before.
 void extract_signature(Diagnostics& diag, const LanguageProperties& lang, CommandSignature& out,
                        const char* text);
+
+// extract_signature of a parsed text: the checks run over its commands, then the refusal that
+// ended its parse is reported, as a walk of the text meets them.
+void signature_of(Diagnostics& diag, const LanguageProperties& lang, const ParsedText& parsed,
+                  CommandSignature& out);
+void signature_of(Diagnostics& diag, const LanguageProperties& lang, const ParsedText& parsed,
+                  TextSignature& out);
+
+// signature_of with every check and report, but only the consumers kept (by_argument): all
+// that encoding by the signature reads. The plain list of `out` is left empty.
+void consumers_of(Diagnostics& diag, const LanguageProperties& lang, const ParsedText& parsed,
+                  CommandSignature& out);
 
 }  // namespace lexicomp

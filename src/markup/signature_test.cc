@@ -4,7 +4,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "markup/scanner.h"
 #include "testing/test_run.h"
 
 namespace lexicomp {
@@ -100,6 +102,10 @@ TEST(ExtractSignature, ReextractionStartsFromClearedRecord) {
   ASSERT_EQ("0:NUM 3:COMMA | BLUE() SETX(5) RED()", describe(*e.sig));
   e.run("{STRING}{SETX 7}");
   EXPECT_EQ("0:STRING | SETX(7)", describe(*e.sig));
+  // Only the positions used are cleared; one filled before a fatal report counts as used.
+  EXPECT_THROW(e.run("{9:NUM}{9:COMMA}"), FatalError);
+  e.run("{BLUE}");
+  EXPECT_EQ("| BLUE()", describe(*e.sig));
 }
 
 TEST(ExtractSignature, ScannerErrorKeepsOnlyCommandsBeforeIt) {
@@ -147,6 +153,35 @@ TEST(ExtractSignature, BadPositionsAndTooManyCommandsAreFatal) {
     Extract e;
     EXPECT_THROW(e.run(c.text), FatalError);
     EXPECT_EQ(std::string("(unknown file):0: FATAL: ") + c.message + "\n", e.t.messages);
+    // The pack writer keeps only the consumers, but must refuse exactly what this refuses.
+    Extract consumers;
+    std::vector<ParsedCommand> storage;
+    EXPECT_THROW(
+        consumers_of(consumers.t.diag, consumers.t.lang,
+                     parse_text(consumers.t.lang, c.text.c_str(), storage), *consumers.sig),
+        FatalError);
+    EXPECT_EQ(e.t.messages, consumers.t.messages);
+  }
+}
+
+// What the pack writer encodes by: the consumers as signature_of places them, after a full
+// signature too, and no plain list.
+TEST(ConsumersOf, PlacesConsumersAndKeepsNoPlainList) {
+  const struct {
+    std::string text;
+    const char* expected;
+  } cases[] = {
+      {"{BLUE}{2:NUM} {0:COMMA} {STRING}{SETX 5}", "0:COMMA 1:STRING 2:NUM"},
+      {"no commands", ""},
+      {"{NUM}{FOO}{COMMA}", "0:NUM"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Extract e;
+    e.run("{BLUE}{RED x}{5:NUM}");  // whatever stood there before is cleared
+    std::vector<ParsedCommand> storage;
+    consumers_of(e.t.diag, e.t.lang, parse_text(e.t.lang, c.text.c_str(), storage), *e.sig);
+    EXPECT_EQ(c.expected, describe(*e.sig));
   }
 }
 

@@ -1,5 +1,9 @@
 #include "markup/template_check.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "markup/scanner.h"
 #include "markup/signature.h"
 
 namespace lexicomp {
@@ -31,28 +35,43 @@ const CommandDef* comparable_command(const CommandDef* row) {
 bool check_against_template(Diagnostics& diag, const LanguageProperties& lang,
                             const char* language_text, const char* template_text,
                             const char* name) {
+  // One pair per thread, as translations are checked in parallel.
+  static thread_local std::vector<ParsedCommand> template_commands;
+  static thread_local std::vector<ParsedCommand> language_commands;
+  ParsedText templ = parse_text(lang, template_text, template_commands);
+  ParsedText language = parse_text(lang, language_text, language_commands);
+  return check_parsed_against_template(diag, lang, language, templ, name);
+}
+
+bool check_parsed_against_template(Diagnostics& diag, const LanguageProperties& lang,
+                                   const ParsedText& language, const ParsedText& templ,
+                                   const char* name) {
+  // Texts without commands agree, and have nothing to report: a third of all lines.
+  if (templ.count == 0 && language.count == 0 && templ.failure == NO_FAILURE &&
+      language.failure == NO_FAILURE) {
+    return true;
+  }
   bool agree = true;
   // The template goes first so that faults of the master text are reported before the
   // translation's own.
-  // Reused from call to call: every translated line is checked, and building and tearing
-  // down 64 parameter strings each time cost more than the check. Extraction clears them.
-  // One pair per thread, as translations are checked in parallel.
-  static thread_local CommandSignature master;
-  static thread_local CommandSignature language;
-  extract_signature(diag, lang, master, template_text);
-  extract_signature(diag, lang, language, language_text);
+  // Reused from call to call: every translated line is checked. One pair per thread, as
+  // translations are checked in parallel.
+  static thread_local TextSignature master;
+  static thread_local TextSignature translated;
+  signature_of(diag, lang, templ, master);
+  signature_of(diag, lang, language, translated);
 
-  if (master.plain_count != language.plain_count) {
+  if (master.plain_count != translated.plain_count) {
     diag.report_warning("%s: template string and language string have a different # of commands",
                         name);
     agree = false;
   }
 
   for (uint32_t i = 0; i < master.plain_count; ++i) {
-    const PlainCommand& wanted = master.plain[i];
-    PlainCommand* match = nullptr;
-    for (uint32_t j = 0; j < language.plain_count && match == nullptr; ++j) {
-      PlainCommand& candidate = language.plain[j];
+    const TextSignature::Plain& wanted = master.plain[i];
+    TextSignature::Plain* match = nullptr;
+    for (uint32_t j = 0; j < translated.plain_count && match == nullptr; ++j) {
+      TextSignature::Plain& candidate = translated.plain[j];
       if (candidate.command == wanted.command && candidate.param == wanted.param) {
         match = &candidate;
       }
@@ -66,9 +85,11 @@ bool check_against_template(Diagnostics& diag, const LanguageProperties& lang,
     }
   }
 
-  for (int32_t position = 0; position < MAX_ARGUMENT_POSITIONS; ++position) {
+  // Positions behind the last consumer of both are empty in both.
+  int32_t position_end = std::max(master.position_end, translated.position_end);
+  for (int32_t position = 0; position < position_end; ++position) {
     const CommandDef* expected = master.by_argument[position];
-    const CommandDef* found = language.by_argument[position];
+    const CommandDef* found = translated.by_argument[position];
     if (expected != found && comparable_command(expected) != comparable_command(found)) {
       diag.report_warning("%s: Param idx #%d '%s' doesn't match with template command '%s'", name,
                           position, shown_name(found), shown_name(expected));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "markup/command_table.h"
+#include "markup/parsed_text.h"
 #include "run/diagnostics.h"
 #include "source/language_properties.h"
 
@@ -15,5 +16,11 @@ const CommandDef* comparable_command(const CommandDef* row);
 // argument position. Each difference is a warning naming `name`; all checks always run.
 bool check_against_template(Diagnostics& diag, const LanguageProperties& lang,
                             const char* language_text, const char* template_text, const char* name);
+
+// The same for texts parsed already: the template's faults first, then the language text's,
+// then the differences, as the check of the texts themselves reports them.
+bool check_parsed_against_template(Diagnostics& diag, const LanguageProperties& lang,
+                                   const ParsedText& language, const ParsedText& templ,
+                                   const char* name);
 
 }  // namespace lexicomp

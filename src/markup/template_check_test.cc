@@ -5,7 +5,9 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
+#include "markup/scanner.h"
 #include "testing/test_run.h"
 
 namespace lexicomp {
@@ -140,6 +142,44 @@ TEST(CheckAgainstTemplate, TemplateIsExtractedFirst) {
   Check fatal;
   EXPECT_THROW(fatal.run("{BAR}", "{1:BLUE}"), FatalError);
   EXPECT_EQ("lang/de.txt:4: FATAL: Non consumer param can't have a paramindex\n", fatal.t.messages);
+}
+
+// A translation checks its lines against master texts parsed once by the version pass; a
+// master text's fault is reported again by every check, at the line being checked.
+TEST(CheckParsedAgainstTemplate, AKeptMasterParseReportsItsFaultAtEveryCheck) {
+  TestRun t;
+  t.diag.current_file = "lang/de.txt";
+  ParseStore store;
+  std::vector<ParsedCommand> storage;
+  const char* master_text = "{NUM}{FOO}";
+  const KeptText* kept = store.keep(parse_text(t.lang, master_text, storage), t.lang);
+  const struct {
+    int32_t line;
+    const char* text;
+    const char* master;
+    bool agree;
+    const char* messages;
+  } cases[] = {
+      {4, "{NUM} x", master_text, true, "lang/de.txt:4: Error: Undefined command 'FOO'\n"},
+      {9, "y", master_text, false,
+       "lang/de.txt:9: Error: Undefined command 'FOO'\n"
+       "lang/de.txt:9: Warning: STR_X: Param idx #0 '<empty>' doesn't match with template "
+       "command 'NUM'\n"},
+      {11, "plain", "plain too", true, ""},
+      {12, "plain", "{FOO}", true, "lang/de.txt:12: Error: Undefined command 'FOO'\n"},
+      {13, "{BAR}", "plain", true, "lang/de.txt:13: Error: Undefined command 'BAR'\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    t.messages.clear();
+    t.diag.current_line = c.line;
+    std::vector<ParsedCommand> master_scratch;
+    std::vector<ParsedCommand> own_scratch;
+    ParsedText templ = parsed_or_parse(kept, c.master, t.lang, master_scratch);
+    ParsedText own = parse_text(t.lang, c.text, own_scratch);
+    EXPECT_EQ(c.agree, check_parsed_against_template(t.diag, t.lang, own, templ, "STR_X"));
+    EXPECT_EQ(c.messages, t.messages);
+  }
 }
 
 }  // namespace

@@ -44,9 +44,7 @@ bool parse_argument_number(char*& cursor, int32_t& position) {
 void emit_words(Run& run, char* const* words, int count) {
   append_byte(run, count);
   for (int i = 0; i < count; ++i) append_byte(run, static_cast<int>(std::strlen(words[i])));
-  for (int i = 0; i < count; ++i) {
-    for (const char* p = words[i]; *p != '\0'; ++p) append_byte(run, static_cast<uint8_t>(*p));
-  }
+  for (int i = 0; i < count; ++i) append_bytes(run, words[i], std::strlen(words[i]));
 }
 
 void emit_plural_choice(Run& run, char* param, int32_t /*value*/) {

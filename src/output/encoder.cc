@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
+#include "markup/parsed_text.h"
 #include "markup/scanner.h"
 #include "output/choices.h"
 #include "output/codes.h"
@@ -39,38 +41,53 @@ void append_byte(Run& run, int value) {
   enc.put_buffer[enc.put_length++] = static_cast<uint8_t>(value);
 }
 
+void append_bytes(Run& run, const char* bytes, size_t size) {
+  EncoderState& enc = run.enc;
+  if (size > static_cast<size_t>(PUT_BUFFER_SIZE - enc.put_length)) {
+    run.diag.report_fatal("Put buffer too small");
+  }
+  if (size != 0) std::memcpy(enc.put_buffer + enc.put_length, bytes, size);
+  enc.put_length += static_cast<int32_t>(size);
+}
+
 void encode_text(Run& run, const char* text) {
+  encode_parsed(run, parse_text(run.lang, text, run.enc.scratch));
+}
+
+void encode_parsed(Run& run, const ParsedText& parsed) {
   EncoderState& enc = run.enc;
   enc.current_argument = 0;
+  const char* text = parsed.text;
+  uint32_t at = 0;
+  // Plain bytes up to the next command go in as one piece.
+  auto put_plain = [&](uint32_t length) { append_bytes(run, text + at, length); };
+  // The emitters may cut their parameter up in place, so each gets a copy.
   char param[PARAM_BUFFER_SIZE];
-  const char* p = text;
-  while (*p != '\0') {
-    if (*p != '{') {
-      // Plain bytes up to the next command go in as one piece.
-      const char* brace = std::strchr(p, '{');
-      size_t length = brace != nullptr ? static_cast<size_t>(brace - p) : std::strlen(p);
-      if (length > static_cast<size_t>(PUT_BUFFER_SIZE - enc.put_length)) {
-        run.diag.report_fatal("Put buffer too small");
-      }
-      std::memcpy(enc.put_buffer + enc.put_length, p, length);
-      enc.put_length += static_cast<int32_t>(length);
-      p += length;
-      continue;
-    }
-    int32_t argument;
-    int32_t case_index;
-    const CommandDef* command = scan_command(run.diag, run.lang, p, param, argument, case_index);
-    if (command == nullptr) return;
+  for (uint32_t i = 0; i < parsed.count; ++i) {
+    const ParsedCommand& written = parsed.commands[i];
+    put_plain(written.start - at);
+    at = written.end;
+    std::string_view param_text = param_of(parsed, written);
+    if (!param_text.empty()) std::memcpy(param, param_text.data(), param_text.size());
+    param[param_text.size()] = '\0';
+    const CommandDef& command = row_of(written);
 
     // The case selection comes before any argument switch of the same command.
-    if (case_index != -1) {
+    if (written.case_index != -1) {
       append_byte(run, CODE_CASE_SELECT);
-      append_byte(run, case_index);
+      append_byte(run, written.case_index);
     }
-    if (command->consumes <= 0) {
-      emit(run, *command, param);  // an argument number here was refused by the signature
+    if (command.consumes <= 0) {
+      // Most commands are one code byte without a parameter, which needs no call. An
+      // argument number here was refused by the signature.
+      if (command.emitter == EMIT_PLAIN && param_text.empty()) {
+        append_byte(run, command.value);
+      } else {
+        emit(run, command, param);
+      }
       continue;
     }
+    int32_t argument = written.argument;
     if (argument != -1 && argument != enc.current_argument) {
       enc.current_argument = argument;
       switch_argument(run);
@@ -83,8 +100,19 @@ void encode_text(Run& run, const char* text) {
     if (master == nullptr) {
       run.diag.report_fatal("%s: No argument exists at position %d", enc.current_string, position);
     }
-    emit(run, *master, param);
+    if (master->emitter == EMIT_PLAIN && param_text.empty()) {
+      append_byte(run, master->value);
+    } else {
+      emit(run, *master, param);
+    }
   }
+  if (parsed.failure != NO_FAILURE) {
+    // What comes before the refused command stays encoded; the rest of the text is dropped.
+    put_plain(parsed.failure - at);
+    report_parse_failure(run.diag, run.lang, parsed);
+    return;
+  }
+  put_plain(static_cast<uint32_t>(std::strlen(text + at)));
 }
 
 void switch_argument(Run& run) {

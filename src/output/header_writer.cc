@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "output/output_file.h"
 
@@ -21,7 +22,15 @@ void append_hex(std::string& out, uint32_t value) {
 }  // namespace
 
 std::string header_text(const StringTable& table, uint32_t version_hash) {
-  std::string out = "enum {";
+  // The names are part of the master file, and each line adds at most "\n\t = 0xFFFF,\n" to
+  // its name: room for that, reserved once, spares the copies of a doubling buffer (and pages
+  // reserved but never written take no memory).
+  size_t bound = 256 + GROUP_COUNT * 16;
+  for (const TextBuffer& buffer : table.text_buffers) bound += buffer.size();
+  bound += size_t{table.entry_count} * 16;
+  std::string out;
+  out.reserve(bound);
+  out += "enum {";
   uint32_t open_group = 0;
   bool block_has_name = false;
   uint32_t previous_id = 0;
@@ -32,14 +41,15 @@ std::string header_text(const StringTable& table, uint32_t version_hash) {
       open_group = group;
       block_has_name = false;
     }
+    std::string_view name(entry.name, name_size(entry));
     if (block_has_name && previous_id + 1 == id) {
       out += '\t';
-      out += entry.name;
+      out += name;
       out += ",\n";
     } else {
       // The line end in front leaves a blank line after a gap.
       out += "\n\t";
-      out += entry.name;
+      out += name;
       out += " = ";
       append_hex(out, id);
       out += ",\n";
@@ -61,7 +71,7 @@ std::string header_text(const StringTable& table, uint32_t version_hash) {
 bool file_holds(const std::string& path, const std::string& bytes) {
   std::FILE* existing = std::fopen(path.c_str(), "rb");
   if (existing == nullptr) return false;
-  char chunk[4096];
+  char chunk[65536];
   size_t at = 0;
   bool same = true;
   while (size_t count = std::fread(chunk, 1, sizeof chunk, existing)) {

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "markup/parsed_text.h"
 #include "markup/signature.h"
 #include "output/codes.h"
 #include "output/encoder.h"
@@ -31,9 +32,24 @@ void put_pack_header(ByteSink& out, const Run& run, const uint32_t (&extents)[GR
   for (int i = 0; i < 3; ++i) out.put_u8(0);  // reserved
 }
 
+// The file names messages show while the pack is built: the master's and the translation's
+// take turns in current_file, swapped rather than copied, twice for every translated string.
+struct ShownFile {
+  std::string other;    // the name not in current_file
+  int translated = -1;  // whether current_file is the translation's; -1 before the first text
+};
+
 // Messages about a text point at the file and line that defined it.
-void point_at(Run& run, bool translated, int32_t line) {
-  run.diag.current_file = translated ? run.translation.file : run.master->file;
+void point_at(Run& run, ShownFile& shown, bool translated, int32_t line) {
+  if (shown.translated != static_cast<int>(translated)) {
+    if (shown.translated == -1) {
+      run.diag.current_file = translated ? run.translation.file : run.master->file;
+      shown.other = translated ? run.master->file : run.translation.file;
+    } else {
+      std::swap(run.diag.current_file, shown.other);
+    }
+    shown.translated = translated;
+  }
   run.diag.current_line = line;
 }
 
@@ -41,11 +57,11 @@ const TranslatedString NOT_TRANSLATED;
 
 // The body of one used slot into put_buffer; `own` is what the translation gives it.
 void encode_entry(Run& run, const StringEntry& entry, const TranslatedString& own,
-                  UntranslatedMode mode) {
+                  UntranslatedMode mode, ShownFile& shown) {
   EncoderState& enc = run.enc;
   enc.current_string = entry.name;
   enc.current_string_line = entry.line;
-  point_at(run, false, entry.line);
+  point_at(run, shown, false, entry.line);
 
   if (mode != UNTRANSLATED_NONE && !own.text) {
     if (mode == UNTRANSLATED_WARNING) {
@@ -54,12 +70,16 @@ void encode_entry(Run& run, const StringEntry& entry, const TranslatedString& ow
       for (const char* p = TODO_MARK; *p != '\0'; ++p) append_byte(run, *p);
     }
   }
-  extract_signature(run.diag, run.lang, enc.current_signature, entry.master_text);
+  // Parsed by the version pass; parsed here only where its case numbers hang on the language.
+  ParsedText master =
+      parsed_or_parse(entry.parsed, entry.master_text, run.lang, enc.master_scratch);
+  consumers_of(run.diag, run.lang, master, enc.current_signature);
 
   // The translated pair and the master pair are never mixed.
   bool translated = own.text || !own.cases.empty();
   const CaseList& cases = translated ? own.cases : entry.master_cases;
   const char* main_text = translated ? own.text : entry.master_text;
+  const KeptText* main_parsed = translated ? own.parsed : entry.parsed;
   enc.strict_plural_count = run.master_run || translated;
 
   if (!cases.empty()) {
@@ -70,13 +90,13 @@ void encode_entry(Run& run, const StringEntry& entry, const TranslatedString& ow
     append_byte(run, CODE_CASE_TABLE);
     append_byte(run, static_cast<int>(count));
     for (const CaseVariant& variant : cases) {
-      point_at(run, translated, variant.line);
+      point_at(run, shown, translated, variant.line);
       append_byte(run, variant.case_index);
       // The size is known only once the text is encoded: reserve it, fill it in after.
       int32_t size_at = enc.put_length;
       append_byte(run, 0);
       append_byte(run, 0);
-      encode_text(run, variant.text);
+      encode_parsed(run, parsed_or_parse(variant.parsed, variant.text, run.lang, enc.scratch));
       append_byte(run, 0);
       int32_t size = enc.put_length - (size_at + 2);
       enc.put_buffer[size_at] = static_cast<uint8_t>(size >> 8);
@@ -84,8 +104,11 @@ void encode_entry(Run& run, const StringEntry& entry, const TranslatedString& ow
     }
   }
   if (main_text != nullptr) {
-    point_at(run, translated, translated ? own.line : entry.line);
-    encode_text(run, main_text);
+    point_at(run, shown, translated, translated ? own.line : entry.line);
+    // "NAME::" and an untranslated string share the master text's parse.
+    encode_parsed(run, main_text == entry.master_text
+                           ? master
+                           : parsed_or_parse(main_parsed, main_text, run.lang, enc.scratch));
   }
 }
 
@@ -112,11 +135,12 @@ std::string language_pack_bytes(Run& run, UntranslatedMode mode) {
   // written take no memory, so this spares the pack the copies of a doubling buffer.
   size_t estimate = PACK_HEADER_SIZE + 1;
   for (uint32_t extent : extents) estimate += extent;
-  for (const std::string& buffer : table.text_buffers) estimate += buffer.size();
-  for (const std::string& buffer : run.translation.text_buffers) estimate += buffer.size();
+  for (const TextBuffer& buffer : table.text_buffers) estimate += buffer.size();
+  for (const TextBuffer& buffer : run.translation.text_buffers) estimate += buffer.size();
   out.bytes.reserve(estimate);
   put_pack_header(out, run, extents);
   EncoderState& enc = run.enc;
+  ShownFile shown;
   for (uint32_t g = 0; g < GROUP_COUNT; ++g) {
     for (uint32_t p = 0; p < extents[g]; ++p) {
       uint32_t id = g * GROUP_SIZE + p;
@@ -124,7 +148,7 @@ std::string language_pack_bytes(Run& run, UntranslatedMode mode) {
       enc.put_length = 0;
       if (entry != nullptr) {
         const std::vector<TranslatedString>& own = run.translation.strings;
-        encode_entry(run, *entry, own.empty() ? NOT_TRANSLATED : own[id], mode);
+        encode_entry(run, *entry, own.empty() ? NOT_TRANSLATED : own[id], mode, shown);
       }
       write_size_prefix(out, static_cast<uint32_t>(enc.put_length), run.diag);
       out.put_bytes(enc.put_buffer, static_cast<size_t>(enc.put_length));

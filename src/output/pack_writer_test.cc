@@ -152,6 +152,24 @@ TEST(LanguagePack, FittedPluralsOfAFallbackAreReportedAtTheStringsLine) {
             pack_records(pack));
 }
 
+// An empty case name takes the first case number not declared, so its number is that of the
+// language the pack is made in: a translation that declares cases of its own, even after the
+// line, moves it (a parse kept from the master's version pass or the line's check would not).
+TEST(LanguagePack, AnEmptyCaseNameIsNumberedByTheLanguageOfThePack) {
+  const char* master = "##case nom\nA:{STRING.} a\nB:{STRING.} b\n";
+  TestRun m;
+  EXPECT_EQ((Records{"05 9d 02 88 20 61", "05 9d 02 88 20 62", "end"}),
+            pack_records(master_pack(m, master)));
+
+  TestRun t;
+  read_language_text(t.run, "lang/english.txt", master, true);
+  compute_version(t.run);
+  read_language_text(t.run, "lang/xx.txt", "B:{STRING.} x\n##case acc\n", false);
+  EXPECT_EQ((Records{"05 9d 03 88 20 61", "05 9d 03 88 20 78", "end"}),
+            pack_records(language_pack_bytes(t.run, UNTRANSLATED_NONE)));
+  EXPECT_EQ("", t.messages);
+}
+
 TEST(LanguagePack, WarningsKeepTheRecord) {
   TestRun t;
   std::string pack = master_pack(t, "A:a\nB:{BLUE x}b\n");

@@ -22,6 +22,33 @@ TEST(MixText, Examples) {
   EXPECT_EQ(0x12345678u, mix_text(0x12345678, ""));
 }
 
+// The step of one byte as the definition gives it; mix_text takes eight or four at a time.
+uint32_t mixed_byte_by_byte(uint32_t h, const std::string& text) {
+  for (char c : text) {
+    h = (h << 3) | (h >> 29);
+    h ^= static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(c)));
+    h = (h & 1) != 0 ? (h >> 1) ^ 0xDEADBEEF : h >> 1;
+  }
+  return h;
+}
+
+TEST(MixText, AgreesWithTheByteByByteStepsAtEveryLength) {
+  // Every length up to three blocks of eight and a block of four, from several start values,
+  // with bytes of both halves (the upper ones enter sign-widened).
+  uint32_t seed = 12345;
+  for (size_t length = 0; length <= 29; ++length) {
+    for (uint32_t start : {0u, 1u, 0x80000000u, 0xDEADBEEFu}) {
+      std::string text;
+      for (size_t i = 0; i < length; ++i) {
+        seed = seed * 1103515245 + 12345;
+        text += static_cast<char>(1 + (seed >> 16) % 255);  // never a zero byte
+      }
+      SCOPED_TRACE(testing::Message() << "length " << length << ", start " << start);
+      EXPECT_EQ(mixed_byte_by_byte(start, text), mix_text(start, text.c_str()));
+    }
+  }
+}
+
 TEST(ComputeVersion, WorkedExamples) {
   EXPECT_EQ(0x11E67D5Cu, version_of("STR_A:Costs {CURRENCY}\nSTR_B:Line{}{CURRENCY}\n"));
   EXPECT_EQ(0x35CF862Au, version_of("STR_A:{CURRENCY}{NUM}\n"));

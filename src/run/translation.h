@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "markup/parsed_text.h"
 #include "source/string_table.h"
 
 namespace lexicomp {
@@ -14,6 +15,7 @@ namespace lexicomp {
 struct TranslatedString {
   const char* text = nullptr;  // none while untranslated; "NAME::" points at the master text
   CaseList cases;
+  const KeptText* parsed = nullptr;  // text's commands, kept by its template check
   int32_t line = 0;
   bool rejected = false;  // a main line for it failed the template check
 };
@@ -31,7 +33,8 @@ struct RejectedLine {
 struct Translation {
   std::string file;
   std::vector<TranslatedString> strings;  // by id; sized when the file is first read
-  std::deque<std::string> text_buffers;   // the file's bytes, cut up in place by the reader
+  std::deque<TextBuffer> text_buffers;    // the file's bytes, cut up in place by the reader
+  ParseStore parsed;                      // the commands of the texts taken
   int32_t unknown = 0;                    // lines whose name the master lacks
   bool keep_rejected = false;             // for the status page
   std::vector<RejectedLine> rejected_lines;

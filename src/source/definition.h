@@ -8,7 +8,8 @@ namespace lexicomp {
 // the case name behind the first '.' (or nullptr) and the text behind the first ':'.
 struct Definition {
   const char* name;
-  uint64_t hash;  // index_hash(name)
+  size_t name_size;  // strlen(name)
+  uint64_t hash;     // index_hash(name)
   const StringEntry* entry;
   const char* case_name;
   const char* text;

@@ -28,9 +28,15 @@ struct LanguageProperties {
 void copy_bounded(char* field, const char* source, size_t size);
 
 // The 1-based number of the case whose name is exactly `length` bytes at `name` (which need
-// not be zero-terminated there). All 50 fields are compared, so an empty name matches the
-// first unused one. Fatal "Invalid case-name" when none matches.
+// not be zero-terminated there), or 0 when none has it. All 50 fields are compared, so an
+// empty name matches the first unused one. Reports nothing.
+int32_t case_number(const LanguageProperties& lang, const char* name, size_t length);
+
+// case_number, but fatal "Invalid case-name" when no case has the name.
 int32_t find_case_name(const LanguageProperties& lang, Diagnostics& diag, const char* name,
                        size_t length);
+
+// The fatal report of a case name that no case has.
+[[noreturn]] void report_invalid_case_name(Diagnostics& diag, const char* name, size_t length);
 
 }  // namespace lexicomp

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -12,6 +13,9 @@
 
 namespace lexicomp {
 namespace {
+
+// The smallest page size there is: a larger page is touched more than once, to no harm.
+constexpr size_t TOUCH_STRIDE = 4096;
 
 // Name, case name and text of a definition line; false (after the error) without a ':'.
 bool split_definition(Run& run, char* line, Definition& out) {
@@ -29,7 +33,8 @@ bool split_definition(Run& run, char* line, Definition& out) {
   if (dot != nullptr) *dot = '\0';
 
   out.name = line;
-  out.hash = index_hash(line, (dot != nullptr ? dot : name_end) - line);
+  out.name_size = static_cast<size_t>((dot != nullptr ? dot : name_end) - line);
+  out.hash = index_hash(line, out.name_size);
   out.entry = find_string(run.master->table, line, out.hash);
   out.case_name = dot != nullptr ? dot + 1 : nullptr;
   out.text = colon + 1;
@@ -50,11 +55,14 @@ void lint_definition(Run& run, const Definition& definition, bool master) {
 
 // Handle the lines of `buffer` in place. A line ends after a line feed, whatever its length,
 // and its content ends at its first zero byte, as a C string read from it would.
-void read_lines(Run& run, std::string& buffer, bool master) {
-  if (run.lint) lint_file_start(run.diag, buffer);
+void read_lines(Run& run, TextBuffer& buffer, bool master) {
+  if (run.lint) lint_file_start(run.diag, std::string_view(buffer.c_str(), buffer.size()));
   run.diag.current_line = 1;
   char* p = buffer.data();
   char* end = p + buffer.size();
+  // Lines are cut up in place, but only inside themselves: in a file without a zero byte
+  // (any but an odd one) every line's content runs to its line feed, with no search for it.
+  const bool zero_free = std::memchr(p, '\0', buffer.size()) == nullptr;
   while (p < end) {
     char* line_feed = static_cast<char*>(std::memchr(p, '\n', end - p));
     char* next = end;  // the string's own terminator ends a last line without a line feed
@@ -62,7 +70,8 @@ void read_lines(Run& run, std::string& buffer, bool master) {
       *line_feed = '\0';
       next = line_feed + 1;
     }
-    trim_line_end(p);
+    trim_line_end(p, zero_free ? static_cast<size_t>((line_feed != nullptr ? line_feed : end) - p)
+                               : std::strlen(p));
     handle_line(run, p, master);
     ++run.diag.current_line;
     p = next;
@@ -71,7 +80,7 @@ void read_lines(Run& run, std::string& buffer, bool master) {
 }
 
 // The buffer that keeps a file's bytes for as long as the strings cut from it live.
-std::string& start_file(Run& run, const std::string& name, bool master) {
+TextBuffer& start_file(Run& run, const std::string& name, bool master) {
   run.diag.current_file = name;
   run.lang.gender_count = 0;
   run.lint_file = LintFileState{};
@@ -87,8 +96,9 @@ std::string& start_file(Run& run, const std::string& name, bool master) {
 
 }  // namespace
 
-void trim_line_end(char* line) {
-  size_t length = std::strlen(line);
+void trim_line_end(char* line) { trim_line_end(line, std::strlen(line)); }
+
+void trim_line_end(char* line, size_t length) {
   while (length > 0 &&
          (line[length - 1] == '\r' || line[length - 1] == '\n' || line[length - 1] == ' ')) {
     --length;
@@ -119,23 +129,36 @@ void handle_line(Run& run, char* line, bool master) {
 }
 
 void read_language_text(Run& run, const std::string& name, std::string_view text, bool master) {
-  std::string& buffer = start_file(run, name, master);
-  buffer = text;
+  TextBuffer& buffer = start_file(run, name, master);
+  buffer = TextBuffer(text);
+  if (!master) run.translation.parsed.reserve(buffer.size());
   read_lines(run, buffer, master);
 }
 
 void read_language_file(Run& run, const std::string& path, bool master) {
-  std::string& buffer = start_file(run, path, master);
+  TextBuffer& buffer = start_file(run, path, master);
   bool ok = false;
   if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
     // Read straight into a buffer of the file's size, so that its bytes are held once; a file
     // that grows meanwhile, or has no size to ask for, makes the buffer grow.
     std::error_code no_size;
     uintmax_t size = std::filesystem::file_size(path, no_size);
-    buffer.resize(no_size ? 0 : size);
-    buffer.resize(std::fread(buffer.data(), 1, buffer.size(), file));
+    buffer = TextBuffer(no_size ? 0 : static_cast<size_t>(size));
+    // Each page is touched before the read fills it: a page first met inside the read is
+    // faulted in with the memory map of the whole process locked, which stalls the other
+    // translations of --all on every page of every file.
+    for (size_t at = 0; at < buffer.size(); at += TOUCH_STRIDE) buffer.data()[at] = '\0';
+    size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
+    buffer.shrink(got);
+    std::string more;
     char chunk[65536];
-    while (size_t count = std::fread(chunk, 1, sizeof chunk, file)) buffer.append(chunk, count);
+    while (size_t count = std::fread(chunk, 1, sizeof chunk, file)) more.append(chunk, count);
+    if (!more.empty()) {
+      TextBuffer grown(got + more.size());
+      std::memcpy(grown.data(), buffer.c_str(), got);
+      std::memcpy(grown.data() + got, more.data(), more.size());
+      buffer = std::move(grown);
+    }
     ok = !std::ferror(file);
     std::fclose(file);
   }
@@ -144,6 +167,7 @@ void read_language_file(Run& run, const std::string& path, bool master) {
     run.diag.current_line = 0;
     run.diag.report_fatal("Cannot open file");
   }
+  if (!master) run.translation.parsed.reserve(buffer.size());
   read_lines(run, buffer, master);
 }
 

@@ -31,7 +31,8 @@ void apply_master_rules(Run& run, const Definition& definition) {
                         taken->name);
       return;
     }
-    StringEntry& created = add_string(master.table, master.next_id++, name, definition.hash);
+    StringEntry& created =
+        add_string(master.table, master.next_id++, name, definition.name_size, definition.hash);
     created.line = diag.current_line;
     created.master_text = definition.text;
     return;

@@ -124,8 +124,18 @@ StringEntry& add_string(StringTable& table, uint32_t id, const char* name) {
   return add_string(table, id, name, index_hash(name));
 }
 
+StringEntry& add_string(StringTable& table, uint32_t id, const char* name, size_t size,
+                        uint64_t hash) {
+  StringEntry& entry = add_string(table, id, name, hash);
+  if (size < NAME_SIZE_UNKNOWN) entry.name_size = static_cast<uint16_t>(size);
+  return entry;
+}
+
 StringEntry& add_string(StringTable& table, uint32_t id, const char* name, uint64_t hash) {
-  StringEntry& entry = table.entries.emplace_back();
+  if (table.entry_count % StringTable::ENTRY_BLOCK == 0) {
+    table.entry_blocks.emplace_back(new StringEntry[StringTable::ENTRY_BLOCK]);
+  }
+  StringEntry& entry = table.entry_blocks.back()[table.entry_count++ % StringTable::ENTRY_BLOCK];
   entry.id = static_cast<uint16_t>(id);
   entry.name = name;
   table.slots[id] = &entry;

@@ -5,12 +5,18 @@
 #include <cstdint>
 #include <deque>
 #include <forward_list>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "source/text_buffer.h"
 
 namespace lexicomp {
 
 // Texts and names are zero-terminated and live in the table's text buffers, which are never
 // changed or released while the table exists.
+
+struct KeptText;
 
 // One text of a string for one grammatical case. `line` is where it was defined, so later
 // passes can point their messages at it.
@@ -18,17 +24,22 @@ struct CaseVariant {
   int32_t case_index = 0;
   const char* text = "";
   int32_t line = 0;
+  const KeptText* parsed = nullptr;  // the text's commands, once a pass has kept them
 };
 
 // Case lists are newest first: every new variant goes to the head.
 using CaseList = std::forward_list<CaseVariant>;
 
+inline constexpr uint16_t NAME_SIZE_UNKNOWN = UINT16_MAX;
+
 struct StringEntry {
   const char* name = "";
   const char* master_text = "";
   uint16_t id = 0;
-  int32_t line = 0;  // line of the master definition
+  uint16_t name_size = NAME_SIZE_UNKNOWN;  // strlen(name) where known and below this mark
+  int32_t line = 0;                        // line of the master definition
   CaseList master_cases;
+  const KeptText* parsed = nullptr;  // master_text's commands, kept by the version pass
 };
 
 inline constexpr uint32_t SLOT_COUNT = 65536;
@@ -53,10 +64,14 @@ struct StringTable {
   std::array<StringEntry*, SLOT_COUNT> slots{};
   std::array<uint32_t, NAME_INDEX_SIZE> name_index{};
   std::array<uint16_t, GROUP_COUNT> extents{};
-  std::deque<StringEntry> entries;  // owns what the slots point at; a deque never moves them
+  // Own what the slots point at, in blocks that never move: one allocation per block of
+  // ENTRY_BLOCK strings rather than one per dozen.
+  static constexpr uint32_t ENTRY_BLOCK = 1024;
+  std::vector<std::unique_ptr<StringEntry[]>> entry_blocks;
+  uint32_t entry_count = 0;
   // The language files' bytes, cut up in place by the reader; names and texts point into them,
   // so a line's texts cost no copy and no allocation of their own.
-  std::deque<std::string> text_buffers;
+  std::deque<TextBuffer> text_buffers;
 };
 
 // Make the entry of `name` in the empty slot `id` (at most MAX_STRING_ID) and index its name,
@@ -65,6 +80,15 @@ struct StringTable {
 StringEntry& add_string(StringTable& table, uint32_t id, const char* name);
 // The same, with index_hash(name) already known: the reader hashes each name once.
 StringEntry& add_string(StringTable& table, uint32_t id, const char* name, uint64_t hash);
+// The same, with the name's strlen known too, which the version pass and the header use.
+StringEntry& add_string(StringTable& table, uint32_t id, const char* name, size_t size,
+                        uint64_t hash);
+
+// strlen(entry.name), without a search where the table knows it.
+inline size_t name_size(const StringEntry& entry) {
+  return entry.name_size != NAME_SIZE_UNKNOWN ? entry.name_size
+                                              : std::char_traits<char>::length(entry.name);
+}
 
 // The bucket of a name, 0..32766. Bytes are sign-widened, so 0x80..0xFF flip the upper bits.
 // Files can make it collide at will, so the name index does not use it.
@@ -101,6 +125,17 @@ void for_each_string(const StringTable& table, Visit visit) {
     uint32_t first = group * GROUP_SIZE;
     for (uint32_t id = first; id < first + table.extents[group]; ++id) {
       if (const StringEntry* entry = table.slots[id]) visit(id, *entry);
+    }
+  }
+}
+
+// The same, for a pass that adds to the entries of a table it builds.
+template <typename Visit>
+void for_each_string(StringTable& table, Visit visit) {
+  for (uint32_t group = 0; group < GROUP_COUNT; ++group) {
+    uint32_t first = group * GROUP_SIZE;
+    for (uint32_t id = first; id < first + table.extents[group]; ++id) {
+      if (StringEntry* entry = table.slots[id]) visit(id, *entry);
     }
   }
 }

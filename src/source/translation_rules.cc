@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "markup/scanner.h"
 #include "markup/template_check.h"
 
 namespace lexicomp {
@@ -28,17 +30,24 @@ void apply_translation_rules(Run& run, const Definition& definition) {
   // "NAME::" takes the master text as it is, a shorthand for texts that need no translation.
   if (case_name == nullptr && std::strcmp(text, ":") == 0) {
     translated.text = entry->master_text;
+    translated.parsed = entry->parsed;
     translated.line = diag.current_line;
     return;
   }
   // Case texts are checked against the base string's master text, as they are encoded with
-  // its signature.
+  // its signature. The master text was parsed by the version pass, the line's text is parsed
+  // here, once: what the check takes is encoded from that parse. One scratch per thread, as
+  // translations are read in parallel.
+  static thread_local std::vector<ParsedCommand> master_commands;
+  static thread_local std::vector<ParsedCommand> own_commands;
+  ParsedText master = parsed_or_parse(entry->parsed, entry->master_text, run.lang, master_commands);
+  ParsedText own = parse_text(run.lang, text, own_commands);
   std::string said;
   bool agree;
   {
     // A fatal report unwinds through here: the copy must not outlive `said`.
     CopiedMessages copying(diag, run.translation.keep_rejected ? &said : nullptr);
-    agree = check_against_template(diag, run.lang, text, entry->master_text, name);
+    agree = check_parsed_against_template(diag, run.lang, own, master, name);
   }
   if (!agree) {
     if (case_name == nullptr) translated.rejected = true;
@@ -51,10 +60,12 @@ void apply_translation_rules(Run& run, const Definition& definition) {
 
   if (case_name != nullptr) {
     int32_t case_index = find_case_name(run.lang, diag, case_name, std::strlen(case_name));
-    translated.cases.push_front(CaseVariant{case_index, text, diag.current_line});
+    translated.cases.push_front(CaseVariant{case_index, text, diag.current_line,
+                                            run.translation.parsed.keep(own, run.lang)});
     return;
   }
   translated.text = text;
+  translated.parsed = run.translation.parsed.keep_main(own, run.lang);
   translated.line = diag.current_line;
 }
 
