@@ -32,21 +32,6 @@ void apply_settings(Run& run, const RunSettings& settings) {
   run.lint = settings.lint;
 }
 
-// Run `pass`; a fatal report (or running out of memory, reported as one) ends it with false.
-template <typename Pass>
-bool survive_fatal(Run& run, Pass pass) {
-  try {
-    pass();
-    return true;
-  } catch (const FatalError&) {
-    return false;
-  } catch (const std::bad_alloc&) {
-    // A file larger than memory: end like any fatal problem, not with an abort.
-    run.diag.print_fatal("out of memory");
-    return false;
-  }
-}
-
 RecordState finished_state(const Diagnostics& diag, bool check) {
   if (diag.error_count != 0) return RecordState::FAILED;
   return check ? RecordState::CHECK : RecordState::WRITTEN;
@@ -125,7 +110,7 @@ TranslationStatus compile_translation(const Master& master, const std::string& f
   run->translation.keep_rejected = !settings.report_file.empty();
   const std::string pack = output_path(settings, derive_pack_name(file));
   RecordState state = RecordState::FATAL;
-  bool survived = survive_fatal(*run, [&] {
+  bool survived = survive_fatal(run->diag, [&] {
     read_language_file(*run, file, false);
     if (settings.skip_below >= 0) {
       ResultRecord read = translation_record(*run, pack);
@@ -190,15 +175,8 @@ bool write_report(const Master& master, const RunSettings& settings,
   diag.form = settings.format;
   diag.path_prefix = settings.path_prefix;
   diag.current_file = settings.report_file;
-  try {
-    replace_file(diag, settings.report_file, status_page(master, statuses));
-    return true;
-  } catch (const FatalError&) {
-    return false;
-  } catch (const std::bad_alloc&) {
-    diag.print_fatal("out of memory");
-    return false;
-  }
+  return survive_fatal(
+      diag, [&] { replace_file(diag, settings.report_file, status_page(master, statuses)); });
 }
 
 // Run jobs 0 to count - 1, `jobs` of them at once, and print each one's messages in order as
@@ -264,7 +242,7 @@ RunOutcome run_languages(const RunSettings& settings, bool write_master,
   auto run = std::make_unique<Run>();
   apply_settings(*run, settings);
   run->master_run = write_master;
-  bool read = survive_fatal(*run, [&] {
+  bool read = survive_fatal(run->diag, [&] {
     read_language_file(*run, MASTER_FILE, true);
     compute_version(*run);
   });
@@ -295,7 +273,7 @@ RunOutcome run_languages(const RunSettings& settings, bool write_master,
         run->diag.capture = &messages;
         // Nothing is written, and no old output touched, once an error has been seen.
         bool written = master.error_count != 0 ||
-                       survive_fatal(*run, [&] { write_master_outputs(*run, settings); });
+                       survive_fatal(run->diag, [&] { write_master_outputs(*run, settings); });
         status.record.state =
             written ? finished_state(run->diag, settings.check) : RecordState::FATAL;
         take_counts(status.record, run->diag);

@@ -236,15 +236,8 @@ std::string dump_text(const InspectRequest& request, std::string_view bytes,
 
 int dump_pack(const InspectRequest& request) {
   Diagnostics diag;
-  diag.form = request.form;
-  diag.path_prefix = request.path_prefix;
-  diag.current_file = request.pack;
-  diag.current_line = 0;
   std::string bytes;
-  if (!read_file_bytes(request.pack, bytes)) {
-    diag.report_error("cannot be read");
-    return 1;
-  }
+  if (!read_requested_pack(request, diag, bytes)) return 1;
   std::unique_ptr<PackSources> sources = compile_sources(request);
   std::string text = dump_text(request, bytes, sources.get(), diag);
   std::fwrite(text.data(), 1, text.size(), stdout);

@@ -19,20 +19,6 @@ void set_up(Run& run, const InspectRequest& request, std::string& messages) {
   run.diag.capture = &messages;
 }
 
-// Run a compile's pass; a fatal report, or running out of memory, ends it with false.
-template <typename Pass>
-bool survives(Run& run, Pass pass) {
-  try {
-    pass();
-    return true;
-  } catch (const FatalError&) {
-    return false;
-  } catch (const std::bad_alloc&) {
-    run.diag.print_fatal("out of memory");
-    return false;
-  }
-}
-
 bool same_file(const std::string& a, const std::string& b) {
   if (a == b) return true;
   std::error_code error;
@@ -57,15 +43,15 @@ std::unique_ptr<PackSources> compile_with(const InspectRequest& request, bool ma
   Run& master = *s.master_run;
   set_up(master, request, s.messages);
   master.master_run = true;
-  bool read_whole = survives(master, [&] {
+  bool read_whole = survive_fatal(master.diag, [&] {
     read(master, request.master_file, true);
     compute_version(master);
   });
   finish_master(master);
   s.master_read = read_whole && master.diag.error_count == 0;
   if (!s.master_read) return sources;
-  s.master_compiles =
-      survives(master, [&] { s.master_pack = language_pack_bytes(master, UNTRANSLATED_NONE); });
+  s.master_compiles = survive_fatal(
+      master.diag, [&] { s.master_pack = language_pack_bytes(master, UNTRANSLATED_NONE); });
 
   if (!s.file_given) return sources;
   if (s.file_is_master) {
@@ -77,10 +63,10 @@ std::unique_ptr<PackSources> compile_with(const InspectRequest& request, bool ma
   s.file_run = std::make_unique<Run>(*master.master);
   Run& file = *s.file_run;
   set_up(file, request, s.messages);
-  s.file_read = survives(file, [&] { read(file, request.file, false); });
+  s.file_read = survive_fatal(file.diag, [&] { read(file, request.file, false); });
   if (s.file_read && file.diag.error_count == 0) {
     s.file_compiles =
-        survives(file, [&] { s.file_pack = language_pack_bytes(file, request.mode); });
+        survive_fatal(file.diag, [&] { s.file_pack = language_pack_bytes(file, request.mode); });
   }
   return sources;
 }
@@ -115,6 +101,16 @@ std::unique_ptr<PackSources> compile_source_texts(const InspectRequest& request,
                         }
                         read_language_text(run, name, *text, master);
                       });
+}
+
+bool read_requested_pack(const InspectRequest& request, Diagnostics& diag, std::string& bytes) {
+  diag.form = request.form;
+  diag.path_prefix = request.path_prefix;
+  diag.current_file = request.pack;
+  diag.current_line = 0;
+  if (read_file_bytes(request.pack, bytes)) return true;
+  diag.report_error("cannot be read");
+  return false;
 }
 
 bool read_file_bytes(const std::string& path, std::string& bytes) {

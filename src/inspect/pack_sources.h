@@ -62,6 +62,10 @@ std::unique_ptr<PackSources> compile_source_texts(const InspectRequest& request,
 // The whole file at `path` into `bytes`; false when it cannot be read.
 bool read_file_bytes(const std::string& path, std::string& bytes);
 
+// Point `diag` at the request's pack (line 0, in the request's diagnostic form) and read the
+// pack into `bytes`; false, after the error "cannot be read", when it cannot be.
+bool read_requested_pack(const InspectRequest& request, Diagnostics& diag, std::string& bytes);
+
 // Write text that diagnostics already formatted where `diag` writes its lines.
 void print_formatted(Diagnostics& diag, const std::string& lines);
 

@@ -137,15 +137,8 @@ void verify_bytes(const InspectRequest& request, std::string_view bytes, const P
 
 int verify_pack(const InspectRequest& request) {
   Diagnostics diag;
-  diag.form = request.form;
-  diag.path_prefix = request.path_prefix;
-  diag.current_file = request.pack;
-  diag.current_line = 0;
   std::string bytes;
-  if (!read_file_bytes(request.pack, bytes)) {
-    diag.report_error("cannot be read");
-    return 1;
-  }
+  if (!read_requested_pack(request, diag, bytes)) return 1;
   std::string header_text;
   std::error_code error;
   bool has_header = std::filesystem::exists(request.header_file, error);

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "run/diagnostic_format.h"
@@ -59,6 +60,21 @@ class ScopedLocation {
   std::string file_;
   int32_t line_;
 };
+
+// Run `pass`; a fatal report, or running out of memory (reported as one, not as an abort),
+// ends it with false. The boundary for the passes that one fatal problem must not end all of.
+template <typename Pass>
+bool survive_fatal(Diagnostics& diag, Pass pass) {
+  try {
+    pass();
+    return true;
+  } catch (const FatalError&) {
+    return false;
+  } catch (const std::bad_alloc&) {
+    diag.print_fatal("out of memory");
+    return false;
+  }
+}
 
 // Copies the message texts of a passage into `copy` (or nowhere, for nullptr).
 class CopiedMessages {
