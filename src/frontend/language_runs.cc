@@ -19,6 +19,7 @@
 #include "output/version_hash.h"
 #include "pseudo/pseudo_locale.h"
 #include "report/status_page.h"
+#include "run/thread_memory.h"
 #include "source/language_reader.h"
 
 namespace lexicomp {
@@ -30,6 +31,7 @@ void apply_settings(Run& run, const RunSettings& settings) {
   run.diag.form = settings.format;
   run.diag.path_prefix = settings.path_prefix;
   run.lint = settings.lint;
+  run.threads = settings.jobs;
 }
 
 RecordState finished_state(const Diagnostics& diag, bool check) {
@@ -179,10 +181,13 @@ bool write_report(const Master& master, const RunSettings& settings,
       diag, [&] { replace_file(diag, settings.report_file, status_page(master, statuses)); });
 }
 
-// Run jobs 0 to count - 1, `jobs` of them at once, and print each one's messages in order as
-// soon as it and those before it are done: the output is the same whatever the timing.
+// Run jobs 0 to count - 1, `jobs` of them at once, started in the order `start_order` gives,
+// and print each one's messages in index order as soon as it and those before it are done:
+// the output is the same whatever the timing.
 template <typename Job>
-std::vector<TranslationStatus> run_in_order(size_t count, int32_t jobs, Job job) {
+std::vector<TranslationStatus> run_in_order(const std::vector<size_t>& start_order, int32_t jobs,
+                                            Job job) {
+  const size_t count = start_order.size();
   struct Slot {
     TranslationStatus record;
     std::string messages;
@@ -193,7 +198,8 @@ std::vector<TranslationStatus> run_in_order(size_t count, int32_t jobs, Job job)
   std::condition_variable finished;
   std::atomic<size_t> next{0};
   auto work = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < count;) {
+    for (size_t started; (started = next.fetch_add(1)) < count;) {
+      size_t i = start_order[started];
       Slot& slot = slots[i];
       TranslationStatus record = job(i, slot.messages);
       std::lock_guard<std::mutex> lock(mutex);
@@ -223,6 +229,22 @@ std::vector<TranslationStatus> run_in_order(size_t count, int32_t jobs, Job job)
   return records;
 }
 
+// Job indexes for `first` jobs and then one per translation: those first, then the
+// translations from the largest file down, so that the last to start are the shortest.
+std::vector<size_t> largest_first(const std::vector<std::string>& translations, size_t first) {
+  std::vector<uintmax_t> sizes;
+  for (const std::string& file : translations) {
+    std::error_code error;
+    uintmax_t size = fs::file_size(file, error);
+    sizes.push_back(error ? 0 : size);
+  }
+  std::vector<size_t> order(first + translations.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(first), order.end(),
+                   [&](size_t a, size_t b) { return sizes[a - first] > sizes[b - first]; });
+  return order;
+}
+
 bool ends_with(const std::string& name, const char* ending, bool any_case) {
   std::string_view tail = ending;
   if (name.size() < tail.size()) return false;
@@ -239,6 +261,7 @@ bool ends_with(const std::string& name, const char* ending, bool any_case) {
 RunOutcome run_languages(const RunSettings& settings, bool write_master,
                          const std::vector<std::string>& translations) {
   RunOutcome outcome;
+  keep_freed_memory();
   auto run = std::make_unique<Run>();
   apply_settings(*run, settings);
   run->master_run = write_master;
@@ -264,7 +287,7 @@ RunOutcome run_languages(const RunSettings& settings, bool write_master,
   const size_t first = write_master ? 1 : 0;
   bool pseudo_written = true;
   std::vector<TranslationStatus> records = run_in_order(
-      first + translations.size(), settings.jobs, [&](size_t i, std::string& messages) {
+      largest_first(translations, first), settings.jobs, [&](size_t i, std::string& messages) {
         if (i >= first) {
           return compile_translation(master, translations[i - first], settings, messages);
         }

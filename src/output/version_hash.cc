@@ -1,6 +1,9 @@
 #include "output/version_hash.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "markup/parsed_text.h"
@@ -76,6 +79,54 @@ uint32_t mix_span(uint32_t h, const char* p, size_t length) {
 
 uint32_t mix_text(uint32_t h, const char* text) { return mix_span(h, text, std::strlen(text)); }
 
+namespace {
+
+// Below this many bytes of master file per thread, another thread costs more than it saves.
+constexpr size_t BYTES_PER_PART = 128 << 10;
+
+// Parse the texts of the strings in groups [first, end) and keep the parses in `store`. A
+// part touches only its own entries and store, so parts run at once.
+void parse_part(StringTable& table, const LanguageProperties& lang, uint32_t first, uint32_t end,
+                ParseStore& store) {
+  std::vector<ParsedCommand> commands;
+  for_each_string_in_groups(table, first, end, [&](uint32_t, StringEntry& entry) {
+    entry.parsed = store.keep_main(parse_text(lang, entry.master_text, commands), lang);
+    for (CaseVariant& variant : entry.master_cases) {
+      variant.parsed = store.keep(parse_text(lang, variant.text, commands), lang);
+    }
+  });
+}
+
+// Parse every master text once, the groups of ids shared out among up to `threads` threads.
+void parse_master(Master& master, const LanguageProperties& lang, int32_t threads) {
+  size_t file_bytes = 0;
+  for (const TextBuffer& buffer : master.table.text_buffers) file_bytes += buffer.size();
+  uint32_t used_groups = 0;
+  for (uint32_t group = 0; group < GROUP_COUNT; ++group) {
+    if (master.table.extents[group] != 0) used_groups = group + 1;
+  }
+  size_t parts =
+      std::min({static_cast<size_t>(std::max(threads, 1)),
+                static_cast<size_t>(std::max(used_groups, 1u)), 1 + file_bytes / BYTES_PER_PART});
+  master.parsed.resize(parts);
+  std::vector<std::thread> helpers;
+  for (size_t part = 0; part < parts; ++part) {
+    auto first = static_cast<uint32_t>(used_groups * part / parts);
+    auto end = static_cast<uint32_t>(used_groups * (part + 1) / parts);
+    ParseStore& store = master.parsed[part];
+    store.reserve(file_bytes / parts);
+    if (part + 1 == parts) {
+      parse_part(master.table, lang, first, end, store);
+    } else {
+      helpers.emplace_back(parse_part, std::ref(master.table), std::cref(lang), first, end,
+                           std::ref(store));
+    }
+  }
+  for (std::thread& helper : helpers) helper.join();
+}
+
+}  // namespace
+
 void compute_version(Run& run) {
   Diagnostics& diag = run.diag;
   // Lines are set per text below; afterwards messages point where the reader left them.
@@ -83,7 +134,7 @@ void compute_version(Run& run) {
   ScopedLocation in_master(diag, master.file, diag.current_line);
 
   // Every master text is parsed here, once, and kept for the passes after this one. A pass
-  // run again (a benchmark does) starts from an empty store, not from one that grows.
+  // run again (a benchmark does) starts from empty stores, not from ones that grow.
   if (!master.parsed.empty()) {
     for_each_string(master.table, [](uint32_t, StringEntry& entry) {
       entry.parsed = nullptr;
@@ -91,15 +142,10 @@ void compute_version(Run& run) {
     });
     master.parsed.clear();
   }
-  size_t file_bytes = 0;
-  for (const TextBuffer& buffer : master.table.text_buffers) file_bytes += buffer.size();
-  master.parsed.reserve(file_bytes);
-  std::vector<ParsedCommand> commands;
-  auto parse = [&](const char* text, int32_t line) {
-    ParsedText parsed = parse_text(run.lang, text, commands);
-    diag.current_line = line;
-    return parsed;
-  };
+  // The parses are made first, in parallel; the hash and the reports of refused commands
+  // follow in id order, as one walk of the texts would meet them.
+  parse_master(master, run.lang, run.threads);
+  std::vector<ParsedCommand> scratch;
   uint32_t h = 0;
   for_each_string(master.table, [&](uint32_t id, StringEntry& entry) {
     h ^= id * ID_MULTIPLIER;
@@ -108,7 +154,7 @@ void compute_version(Run& run) {
     size_t size = name_size(entry);
     if (size != 0) h = mix_span(h, entry.name + 1, size - 1);
 
-    ParsedText parsed = parse(entry.master_text, entry.line);
+    ParsedText parsed = parsed_or_parse(entry.parsed, entry.master_text, run.lang, scratch);
     for (uint32_t i = 0; i < parsed.count; ++i) {
       const ParsedCommand& command = parsed.commands[i];
       if ((row_of(command).flags & UNCOUNTED) != 0) continue;
@@ -116,13 +162,13 @@ void compute_version(Run& run) {
       h = halve(h, COMMAND_CONSTANT);
     }
     // Commands behind a refused one do not enter: the walk of the text ends at it.
+    diag.current_line = entry.line;
     report_parse_failure(diag, run.lang, parsed);
-    entry.parsed = master.parsed.keep_main(parsed, run.lang);
     // Case texts do not enter the hash, but their faults must stop the run before any output.
     for (CaseVariant& variant : entry.master_cases) {
-      ParsedText case_parsed = parse(variant.text, variant.line);
-      report_parse_failure(diag, run.lang, case_parsed);
-      variant.parsed = master.parsed.keep(case_parsed, run.lang);
+      diag.current_line = variant.line;
+      report_parse_failure(diag, run.lang,
+                           parsed_or_parse(variant.parsed, variant.text, run.lang, scratch));
     }
   });
   master.version_hash = h;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "markup/parsed_text.h"
 #include "source/language_reader.h"
 #include "testing/test_run.h"
 
@@ -112,6 +113,57 @@ TEST(ComputeVersion, ScannerFatalInACaseTextStopsTheRun) {
                      true);
   EXPECT_THROW(compute_version(t.run), FatalError);
   EXPECT_EQ("lang/english.txt:3: FATAL: Command 'BLUE' can't have a case\n", t.messages);
+}
+
+// A master large enough that the version pass shares its groups out among threads: the hash,
+// every report (in id order, at its line) and the kept parses the pack is encoded from must
+// be those of one thread. Faults sit in every group, in main and case texts, and a case text
+// refers to a case that only the parsing run's language declares.
+TEST(ComputeVersion, ThreadsChangeNothing) {
+  std::string master = "##case nom acc\n";
+  int line = 1;
+  std::string foo_in_group_two;
+  for (int i = 0; i < 6000; ++i) {
+    std::string name = "STR_" + std::to_string(i);
+    master += name + ":Text number " + std::to_string(i) + " with {NUM} and {STRING.acc} words\n";
+    ++line;
+    if (i % 700 == 3) {
+      master += "X" + name + ":{FOO" + std::to_string(i) + "}\n";
+      ++line;
+      if (i == 4203) foo_in_group_two = ":" + std::to_string(line) + ": Error: Undefined command";
+    }
+    if (i % 900 == 5) {
+      master += name + ".nom:{BLUE}{COMMA} case text {ORANGE\n";
+      ++line;
+    }
+  }
+  master += "STR_LAST:{BLUE.nom}\n";  // fatal, after everything else is reported
+
+  std::string expected;
+  for (int32_t threads : {1, 2, 3, 16}) {
+    SCOPED_TRACE(threads);
+    TestRun t;
+    t.run.threads = threads;
+    read_language_text(t.run, "lang/english.txt", master, true);
+    EXPECT_THROW(compute_version(t.run), FatalError);
+    const Master& m = *t.run.master;
+    std::string seen = t.messages + std::to_string(m.version_hash) + "\n";
+    // What each text's kept parse says, in id order.
+    for_each_string(m.table, [&](uint32_t id, const StringEntry& entry) {
+      std::vector<ParsedCommand> scratch;
+      ParsedText parsed = parsed_or_parse(entry.parsed, entry.master_text, t.run.lang, scratch);
+      seen += std::to_string(id) + ":" + std::to_string(parsed.count) + "," +
+              std::to_string(parsed.failure) + (entry.parsed != nullptr ? "k" : "") + ";";
+    });
+    EXPECT_GT(m.parsed.size(), threads > 1 ? 1u : 0u);
+    if (expected.empty()) {
+      expected = seen;
+      EXPECT_NE(std::string::npos, t.messages.find(foo_in_group_two + " 'FOO4203'"));
+      EXPECT_NE(std::string::npos, t.messages.find("FATAL: Command 'BLUE' can't have a case"));
+    } else {
+      EXPECT_EQ(expected, seen);
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "markup/parsed_text.h"
 #include "source/language_properties.h"
@@ -14,7 +15,8 @@ namespace lexicomp {
 // changes it.
 struct Master {
   StringTable table;
-  ParseStore parsed;        // the commands of every master text, parsed once by the version pass
+  // The commands of every master text, parsed once by the version pass, a store per thread.
+  std::vector<ParseStore> parsed;
   LanguageProperties lang;  // as the master file's pragmas left it
   uint32_t next_id = 0;     // id of the next new master string, while the file is read
   uint32_t version_hash = 0;

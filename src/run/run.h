@@ -39,6 +39,7 @@ struct Run {
   EncoderState enc;
   bool master_run = false;
   bool lint = false;        // extra warnings for what the game would misread
+  int32_t threads = 1;      // that a pass may use at once
   LintFileState lint_file;  // of the file being read
   Translation translation;  // empty in the master run
 };

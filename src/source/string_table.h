@@ -129,15 +129,23 @@ void for_each_string(const StringTable& table, Visit visit) {
   }
 }
 
-// The same, for a pass that adds to the entries of a table it builds.
+// The same, for a pass that adds to the entries of a table it builds, over the ids of groups
+// [first, end) only.
 template <typename Visit>
-void for_each_string(StringTable& table, Visit visit) {
-  for (uint32_t group = 0; group < GROUP_COUNT; ++group) {
+void for_each_string_in_groups(StringTable& table, uint32_t first_group, uint32_t end_group,
+                               Visit visit) {
+  for (uint32_t group = first_group; group < end_group; ++group) {
     uint32_t first = group * GROUP_SIZE;
     for (uint32_t id = first; id < first + table.extents[group]; ++id) {
       if (StringEntry* entry = table.slots[id]) visit(id, *entry);
     }
   }
+}
+
+// The same over every id.
+template <typename Visit>
+void for_each_string(StringTable& table, Visit visit) {
+  for_each_string_in_groups(table, 0, GROUP_COUNT, visit);
 }
 
 }  // namespace lexicomp
