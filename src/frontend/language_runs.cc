@@ -55,7 +55,7 @@ void make_parent(Diagnostics& diag, const RunSettings& settings, const std::stri
 
 // The master run's outputs: the pack, then the header.
 void write_master_outputs(Run& run, const RunSettings& settings) {
-  std::string pack = language_pack_bytes(run, UNTRANSLATED_NONE);
+  std::vector<std::string> pack = language_pack_pieces(run, UNTRANSLATED_NONE);
   if (settings.check) {
     // The header is built all the same, so that a check costs what the run would.
     header_text(run.master->table, run.master->version_hash);
@@ -105,9 +105,11 @@ void describe(const Run& run, TranslationStatus& status) {
 
 // One translation against the shared master; its messages go to `messages`.
 TranslationStatus compile_translation(const Master& master, const std::string& file,
-                                      const RunSettings& settings, std::string& messages) {
+                                      const RunSettings& settings, int32_t threads,
+                                      std::string& messages) {
   auto run = std::make_unique<Run>(master);
   apply_settings(*run, settings);
+  run->threads = threads;
   run->diag.capture = &messages;
   run->translation.keep_rejected = !settings.report_file.empty();
   const std::string pack = output_path(settings, derive_pack_name(file));
@@ -138,10 +140,10 @@ TranslationStatus compile_translation(const Master& master, const std::string& f
       state = RecordState::FAILED;
       return;
     }
-    std::string bytes = language_pack_bytes(*run, settings.mode);
+    std::vector<std::string> pieces = language_pack_pieces(*run, settings.mode);
     if (!settings.check) {
       make_parent(run->diag, settings, pack);
-      replace_file(run->diag, pack, bytes);
+      replace_file(run->diag, pack, pieces);
     }
     state = finished_state(run->diag, settings.check);
   });
@@ -285,15 +287,22 @@ RunOutcome run_languages(const RunSettings& settings, bool write_master,
   }
   // The master's outputs are one more job beside the translations: they only read the master.
   const size_t first = write_master ? 1 : 0;
+  // The threads left over when every job has one: a lone translation's pack takes them all.
+  const size_t count = first + translations.size();
+  const int32_t jobs = std::max(settings.jobs, 1);
+  const auto threads_per_job =
+      static_cast<int32_t>(jobs / std::max<size_t>(std::min<size_t>(count, jobs), 1));
   bool pseudo_written = true;
   std::vector<TranslationStatus> records = run_in_order(
       largest_first(translations, first), settings.jobs, [&](size_t i, std::string& messages) {
         if (i >= first) {
-          return compile_translation(master, translations[i - first], settings, messages);
+          return compile_translation(master, translations[i - first], settings, threads_per_job,
+                                     messages);
         }
         TranslationStatus status;
         status.record = outcome.master;
         run->diag.capture = &messages;
+        run->threads = threads_per_job;
         // Nothing is written, and no old output touched, once an error has been seen.
         bool written = master.error_count != 0 ||
                        survive_fatal(run->diag, [&] { write_master_outputs(*run, settings); });

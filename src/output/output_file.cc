@@ -17,7 +17,7 @@ std::atomic<unsigned> temporary_serial{0};
 // A fresh name is tried when one is taken: a stale leftover or a planted file only costs a try.
 constexpr int TEMPORARY_ATTEMPTS = 100;
 
-bool write_all(int fd, const std::string& bytes) {
+bool write_all(int fd, std::string_view bytes) {
   const char* p = bytes.data();
   size_t left = bytes.size();
   while (left > 0) {
@@ -33,7 +33,13 @@ bool write_all(int fd, const std::string& bytes) {
 }  // namespace
 
 bool write_and_close(int fd, const std::string& bytes) {
-  bool written = write_all(fd, bytes);
+  return write_and_close(fd, std::vector<std::string>{}, bytes);
+}
+
+bool write_and_close(int fd, const std::vector<std::string>& pieces, std::string_view last) {
+  bool written = true;
+  for (const std::string& piece : pieces) written = written && write_all(fd, piece);
+  written = written && write_all(fd, last);
   // A full disk can show only at close on some file systems.
   bool closed = ::close(fd) == 0;
   return written && closed;
@@ -56,10 +62,15 @@ int create_temporary(const std::string& path, std::string& name) {
 }
 
 void replace_file(Diagnostics& diag, const std::string& path, const std::string& bytes) {
+  replace_file(diag, path, std::vector<std::string>{}, bytes);
+}
+
+void replace_file(Diagnostics& diag, const std::string& path,
+                  const std::vector<std::string>& pieces, std::string_view last) {
   std::string temporary;
   int fd = create_temporary(path, temporary);
   if (fd < 0) diag.report_fatal("can't open %s", path.c_str());
-  if (!write_and_close(fd, bytes)) {
+  if (!write_and_close(fd, pieces, last)) {
     ::unlink(temporary.c_str());
     diag.report_fatal("can't write %s", path.c_str());
   }

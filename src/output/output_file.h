@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "run/diagnostics.h"
 
@@ -16,6 +18,8 @@ int create_temporary(const std::string& path, std::string& name);
 
 // Write `bytes` to the open descriptor and close it; false when either failed.
 bool write_and_close(int fd, const std::string& bytes);
+// The same for bytes in pieces: each of `pieces`, then `last`.
+bool write_and_close(int fd, const std::vector<std::string>& pieces, std::string_view last);
 
 // Replace `path` with `bytes` so that readers see the old file or the new one, never a part:
 // the bytes go to a temporary file of a unique name beside it, which is renamed over it when
@@ -23,5 +27,8 @@ bool write_and_close(int fd, const std::string& bytes);
 // as it was and the temporary file is removed. Fatal "can't open %s", "can't write %s" (with
 // `path`) or "rename() failed".
 void replace_file(Diagnostics& diag, const std::string& path, const std::string& bytes);
+// The same for bytes in pieces: each of `pieces`, then `last`.
+void replace_file(Diagnostics& diag, const std::string& path,
+                  const std::vector<std::string>& pieces, std::string_view last = {});
 
 }  // namespace lexicomp

@@ -1,8 +1,13 @@
 #include "output/pack_writer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <exception>
 #include <iterator>
+#include <memory>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "markup/parsed_text.h"
 #include "markup/signature.h"
@@ -35,6 +40,10 @@ void put_pack_header(ByteSink& out, const Run& run, const uint32_t (&extents)[GR
 // The file names messages show while the pack is built: the master's and the translation's
 // take turns in current_file, swapped rather than copied, twice for every translated string.
 struct ShownFile {
+  ShownFile(const std::string& master, const std::string& translation)
+      : master_file(master), translation_file(translation) {}
+  const std::string& master_file;
+  const std::string& translation_file;
   std::string other;    // the name not in current_file
   int translated = -1;  // whether current_file is the translation's; -1 before the first text
 };
@@ -43,8 +52,8 @@ struct ShownFile {
 void point_at(Run& run, ShownFile& shown, bool translated, int32_t line) {
   if (shown.translated != static_cast<int>(translated)) {
     if (shown.translated == -1) {
-      run.diag.current_file = translated ? run.translation.file : run.master->file;
-      shown.other = translated ? run.master->file : run.translation.file;
+      run.diag.current_file = translated ? shown.translation_file : shown.master_file;
+      shown.other = translated ? shown.master_file : shown.translation_file;
     } else {
       std::swap(run.diag.current_file, shown.other);
     }
@@ -125,29 +134,24 @@ void write_size_prefix(ByteSink& out, uint32_t size, Diagnostics& diag) {
   }
 }
 
-std::string language_pack_bytes(Run& run, UntranslatedMode mode) {
-  uint32_t extents[GROUP_COUNT];
-  const StringTable& table = run.master->table;
-  for (uint32_t g = 0; g < GROUP_COUNT; ++g) extents[g] = group_extent(table, g);
+namespace {
 
-  ByteSink out;
-  // Encoded texts are about as long as the files they came from, and pages reserved but never
-  // written take no memory, so this spares the pack the copies of a doubling buffer.
-  size_t estimate = PACK_HEADER_SIZE + 1;
-  for (uint32_t extent : extents) estimate += extent;
-  for (const TextBuffer& buffer : table.text_buffers) estimate += buffer.size();
-  for (const TextBuffer& buffer : run.translation.text_buffers) estimate += buffer.size();
-  out.bytes.reserve(estimate);
-  put_pack_header(out, run, extents);
+// Below this many bytes of pack per thread, another thread costs more than it saves.
+constexpr size_t BYTES_PER_PART = 256 << 10;
+
+// The records of the slots of groups [first, end) into `out`, encoded by `run` (its encoder,
+// language and messages) from what `own` gives each id.
+void encode_groups(Run& run, const std::vector<TranslatedString>& own,
+                   const uint32_t (&extents)[GROUP_COUNT], uint32_t first, uint32_t end,
+                   UntranslatedMode mode, ShownFile& shown, ByteSink& out) {
+  const StringTable& table = run.master->table;
   EncoderState& enc = run.enc;
-  ShownFile shown;
-  for (uint32_t g = 0; g < GROUP_COUNT; ++g) {
+  for (uint32_t g = first; g < end; ++g) {
     for (uint32_t p = 0; p < extents[g]; ++p) {
       uint32_t id = g * GROUP_SIZE + p;
       const StringEntry* entry = table.slots[id];
       enc.put_length = 0;
       if (entry != nullptr) {
-        const std::vector<TranslatedString>& own = run.translation.strings;
         encode_entry(run, *entry, own.empty() ? NOT_TRANSLATED : own[id], mode, shown);
       }
       write_size_prefix(out, static_cast<uint32_t>(enc.put_length), run.diag);
@@ -155,12 +159,134 @@ std::string language_pack_bytes(Run& run, UntranslatedMode mode) {
       enc.put_length = 0;
     }
   }
-  out.put_u8(0);
-  return std::move(out.bytes);
+}
+
+// One run of groups encoded on a thread of its own: a run of passes of its own on the same
+// master, language and translation, whose messages wait until those before them are out.
+struct PackPart {
+  PackPart(const Run& run, uint32_t first_group, uint32_t end_group)
+      : part(*run.master),
+        first(first_group),
+        end(end_group),
+        shown{run.master->file, run.translation.file} {
+    part.lang = run.lang;
+    part.master_run = run.master_run;
+    part.diag = run.diag;
+    part.diag.capture = &messages;
+    part.diag.warning_count = 0;
+    part.diag.error_count = 0;
+  }
+  Run part;
+  uint32_t first;
+  uint32_t end;
+  ShownFile shown;
+  std::string messages;
+  ByteSink out;
+  std::exception_ptr failure;  // a fatal report or running out of memory
+};
+
+// How many threads the pack is encoded on, and the first group of each: the slots are shared
+// out about evenly, a group never split.
+std::vector<uint32_t> part_starts(const Run& run, const uint32_t (&extents)[GROUP_COUNT],
+                                  size_t estimate) {
+  uint32_t slots = 0;
+  uint32_t used_groups = 0;
+  for (uint32_t g = 0; g < GROUP_COUNT; ++g) {
+    slots += extents[g];
+    if (extents[g] != 0) ++used_groups;
+  }
+  size_t parts =
+      std::min({static_cast<size_t>(std::max(run.threads, 1)),
+                static_cast<size_t>(std::max(used_groups, 1u)), 1 + estimate / BYTES_PER_PART});
+  // Messages of a part are printed later, from a copy: none may be copied elsewhere too.
+  if (run.diag.message_copy != nullptr) parts = 1;
+  std::vector<uint32_t> starts{0};
+  uint32_t taken = 0;
+  for (uint32_t g = 0; g < GROUP_COUNT && starts.size() < parts; ++g) {
+    taken += extents[g];
+    if (taken * parts >= slots * starts.size() && g + 1 < GROUP_COUNT) starts.push_back(g + 1);
+  }
+  return starts;
+}
+
+}  // namespace
+
+std::vector<std::string> language_pack_pieces(Run& run, UntranslatedMode mode) {
+  uint32_t extents[GROUP_COUNT];
+  const StringTable& table = run.master->table;
+  for (uint32_t g = 0; g < GROUP_COUNT; ++g) extents[g] = group_extent(table, g);
+
+  // Encoded texts are about as long as the files they came from, and pages reserved but never
+  // written take no memory, so this spares the pack the copies of a doubling buffer.
+  size_t estimate = PACK_HEADER_SIZE + 1;
+  for (uint32_t extent : extents) estimate += extent;
+  for (const TextBuffer& buffer : table.text_buffers) estimate += buffer.size();
+  for (const TextBuffer& buffer : run.translation.text_buffers) estimate += buffer.size();
+  std::vector<uint32_t> starts = part_starts(run, extents, estimate);
+  const std::vector<TranslatedString>& own = run.translation.strings;
+
+  // The first run of groups is encoded here, behind the header and with the run's own
+  // messages; the others on threads of their own, each into its own piece.
+  std::vector<std::unique_ptr<PackPart>> parts;
+  for (size_t k = 1; k < starts.size(); ++k) {
+    uint32_t end = k + 1 < starts.size() ? starts[k + 1] : GROUP_COUNT;
+    parts.push_back(std::make_unique<PackPart>(run, starts[k], end));
+  }
+  std::vector<std::thread> helpers;
+  for (std::unique_ptr<PackPart>& part : parts) {
+    part->out.bytes.reserve(estimate / starts.size());
+    helpers.emplace_back([&own, &extents, mode, &part = *part] {
+      try {
+        encode_groups(part.part, own, extents, part.first, part.end, mode, part.shown, part.out);
+      } catch (...) {
+        part.failure = std::current_exception();
+      }
+    });
+  }
+  auto join = [&helpers] {
+    for (std::thread& helper : helpers) helper.join();
+  };
+
+  ByteSink out;
+  out.bytes.reserve(starts.size() == 1 ? estimate : estimate / starts.size() + PACK_HEADER_SIZE);
+  put_pack_header(out, run, extents);
+  ShownFile shown{run.master->file, run.translation.file};
+  try {
+    encode_groups(run, own, extents, 0, starts.size() > 1 ? starts[1] : GROUP_COUNT, mode, shown,
+                  out);
+  } catch (...) {
+    join();
+    throw;
+  }
+  join();
+
+  std::vector<std::string> pieces;
+  pieces.push_back(std::move(out.bytes));
+  // In slot order, as one thread would have met them: each part's messages, then its failure.
+  for (std::unique_ptr<PackPart>& part : parts) {
+    run.diag.print_formatted(part->messages);
+    run.diag.warning_count += part->part.diag.warning_count;
+    run.diag.error_count += part->part.diag.error_count;
+    if (part->shown.translated != -1) {
+      run.diag.current_file = part->part.diag.current_file;
+      run.diag.current_line = part->part.diag.current_line;
+    }
+    if (part->failure) std::rethrow_exception(part->failure);
+    pieces.push_back(std::move(part->out.bytes));
+  }
+  pieces.back() += '\0';
+  return pieces;
+}
+
+std::string language_pack_bytes(Run& run, UntranslatedMode mode) {
+  std::vector<std::string> pieces = language_pack_pieces(run, mode);
+  std::string bytes = std::move(pieces.front());
+  for (size_t i = 1; i < pieces.size(); ++i) bytes += pieces[i];
+  return bytes;
 }
 
 void write_language_pack(Run& run, const std::string& path, UntranslatedMode mode) {
-  replace_file(run.diag, path, language_pack_bytes(run, mode));
+  replace_file(run.diag, path, language_pack_pieces(run, mode));
 }
 
 }  // namespace lexicomp

@@ -2,10 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "output/byte_sink.h"
 #include "output/untranslated_mode.h"
 #include "run/run.h"
-#include "output/byte_sink.h"
 
 namespace lexicomp {
 
@@ -20,7 +21,11 @@ inline constexpr char TODO_MARK[] = "<TODO> ";
 void write_size_prefix(ByteSink& out, uint32_t size, Diagnostics& diag);
 
 // The whole pack: header, a record per slot up to each group's extent, a closing zero byte.
+// Encoded on up to run.threads threads, with every message as from one, in slot order.
 std::string language_pack_bytes(Run& run, UntranslatedMode mode);
+// The same bytes in pieces, one behind the other, as the threads made them: written as they
+// are, they spare a copy of the whole pack.
+std::vector<std::string> language_pack_pieces(Run& run, UntranslatedMode mode);
 
 // Build the pack and put it at `path` in one piece; an old pack survives any failure.
 void write_language_pack(Run& run, const std::string& path, UntranslatedMode mode);

@@ -177,5 +177,71 @@ TEST(LanguagePack, WarningsKeepTheRecord) {
   EXPECT_EQ("lang/english.txt:2: Warning: Ignoring trailing letters in command\n", t.messages);
 }
 
+// A pack large enough to be encoded on several threads: bytes, messages (in slot order, each at
+// its file and line), counts and the location messages are left at must be those of one
+// thread, and a fatal report must end the messages where one thread would have stopped.
+TEST(LanguagePack, ThreadsChangeNothing) {
+  struct Outcome {
+    std::string pack;
+    std::string messages;
+    int32_t warnings;
+    std::string file;
+    int32_t line;
+    bool fatal;
+    size_t pieces;
+  };
+  auto encode = [](int fatal_at, int32_t threads) {
+    std::string master;
+    std::string translation;
+    for (int i = 0; i < 6000; ++i) {
+      std::string name = "S" + std::to_string(i);
+      const char* text = i == fatal_at ? "{SETX ten}" : i % 1000 == 7 ? "{BLUE x}a" : "{NUM} b";
+      master += name + ":" + text + " a master text long enough to need threads " +
+                std::to_string(i) + "\n";
+      if (i % 3 != 0) continue;
+      const char* own = i % 999 == 0 ? "{NUM} {NBSP x}" : "{NUM} c";
+      if (i != fatal_at && i % 1000 != 7) translation += name + ":" + own + "\n";
+    }
+    TestRun t;
+    t.run.threads = threads;
+    read_language_text(t.run, "lang/english.txt", master, true);
+    compute_version(t.run);
+    read_language_text(t.run, "lang/xx.txt", translation, false);
+    Outcome o{};
+    try {
+      std::vector<std::string> pieces = language_pack_pieces(t.run, UNTRANSLATED_WARNING);
+      o.pieces = pieces.size();
+      for (const std::string& piece : pieces) o.pack += piece;
+      EXPECT_EQ(o.pack, language_pack_bytes(t.run, UNTRANSLATED_WARNING));
+    } catch (const FatalError&) {
+      o.fatal = true;
+    }
+    o.messages = t.messages;
+    o.warnings = t.diag.warning_count;
+    o.file = t.diag.current_file;
+    o.line = t.diag.current_line;
+    return o;
+  };
+  for (int fatal_at : {-1, 10, 5900}) {
+    SCOPED_TRACE(fatal_at);
+    Outcome one = encode(fatal_at, 1);
+    EXPECT_EQ(fatal_at != -1, one.fatal);
+    EXPECT_NE(std::string::npos, one.messages.find("lang/xx.txt:1: Warning: Ignoring trailing"));
+    for (int32_t threads : {2, 3, 8}) {
+      SCOPED_TRACE(threads);
+      Outcome many = encode(fatal_at, threads);
+      EXPECT_EQ(hex(one.pack), hex(many.pack));
+      EXPECT_EQ(one.messages, many.messages);
+      EXPECT_EQ(one.warnings, many.warnings);
+      EXPECT_EQ(one.file, many.file);
+      EXPECT_EQ(one.line, many.line);
+      EXPECT_EQ(one.fatal, many.fatal);
+      if (fatal_at == -1) {
+        EXPECT_LT(1u, many.pieces);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lexicomp

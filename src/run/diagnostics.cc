@@ -22,12 +22,14 @@ void Diagnostics::emit_line(DiagnosticLevel level, std::string_view message) {
     *message_copy += message;
     *message_copy += '\n';
   }
-  std::string line =
-      format_diagnostic(form, path_prefix, current_file, current_line, level, message);
+  print_formatted(format_diagnostic(form, path_prefix, current_file, current_line, level, message));
+}
+
+void Diagnostics::print_formatted(std::string_view lines) {
   if (capture != nullptr) {
-    *capture += line;
+    *capture += lines;
   } else {
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fwrite(lines.data(), 1, lines.size(), stderr);
   }
 }
 

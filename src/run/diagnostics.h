@@ -33,6 +33,8 @@ struct Diagnostics {
   [[noreturn]] void report_fatal(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Print a fatal line without throwing, for a fatal problem that has already unwound.
   void print_fatal(const std::string& message);
+  // Print lines that a copy of this one captured, where this one prints; counts nothing.
+  void print_formatted(std::string_view lines);
 
  private:
   void emit(DiagnosticLevel level, const char* format, va_list args)
