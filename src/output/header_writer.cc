@@ -131,7 +131,7 @@ void write_header(Run& run, const std::string& path, const std::string& temporar
   }
   // Renamed straight over the old header: if that fails, the old one is still there, and the
   // new one stays in tmp.xxx.
-  if (std::rename(own.c_str(), path.c_str()) != 0) {
+  if (!rename_over(own, path)) {
     ::unlink(own.c_str());
     diag.report_fatal("rename() failed");
   }

@@ -61,6 +61,19 @@ int create_temporary(const std::string& path, std::string& name) {
   return fd;
 }
 
+bool rename_over(const std::string& from, const std::string& to) {
+  // The file replaced is held (by a handle that opens nothing) until the rename is done: a file
+  // system frees the blocks of a file, and may discard them on the disk, when its last
+  // reference goes, which would otherwise be inside the rename, under the directory's lock, so
+  // that parallel outputs to one directory waited for each other's discards.
+  int replaced = ::open(to.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  bool renamed = std::rename(from.c_str(), to.c_str()) == 0;
+  int rename_error = errno;
+  if (replaced >= 0) ::close(replaced);
+  errno = rename_error;
+  return renamed;
+}
+
 void replace_file(Diagnostics& diag, const std::string& path, const std::string& bytes) {
   replace_file(diag, path, std::vector<std::string>{}, bytes);
 }
@@ -74,7 +87,7 @@ void replace_file(Diagnostics& diag, const std::string& path,
     ::unlink(temporary.c_str());
     diag.report_fatal("can't write %s", path.c_str());
   }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+  if (!rename_over(temporary, path)) {
     ::unlink(temporary.c_str());
     diag.report_fatal("rename() failed");
   }

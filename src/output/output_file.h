@@ -21,6 +21,10 @@ bool write_and_close(int fd, const std::string& bytes);
 // The same for bytes in pieces: each of `pieces`, then `last`.
 bool write_and_close(int fd, const std::vector<std::string>& pieces, std::string_view last);
 
+// rename(from, to), with the freeing of a file replaced at `to` left until after it. False
+// with errno set when the rename failed.
+bool rename_over(const std::string& from, const std::string& to);
+
 // Replace `path` with `bytes` so that readers see the old file or the new one, never a part:
 // the bytes go to a temporary file of a unique name beside it, which is renamed over it when
 // complete (a link at `path` is replaced, never its target). On any failure the old file stays

@@ -1,6 +1,7 @@
 #include "output/output_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,6 +30,31 @@ TEST(CreateExclusive, RefusesWhateverStandsAtTheName) {
   EXPECT_EQ("precious", dir.read("victim"));
   EXPECT_FALSE(fs::exists(dir.path() / "not-yet"));
   EXPECT_EQ("old", dir.read("file"));
+}
+
+// Whatever stands at the name is replaced, a link itself and never its target; a failed rename
+// leaves it as it was. The replaced file is only held meanwhile, never opened.
+TEST(RenameOver, ReplacesWhatStandsAtTheName) {
+  testing_support::TempDir dir;
+  dir.write("victim", "precious");
+  fs::create_symlink(dir.path() / "victim", dir.path() / "link");
+  fs::create_symlink(dir.path() / "not-yet", dir.path() / "dangling");
+  dir.write("file", "old");
+  ASSERT_EQ(0, ::mkfifo((dir.path() / "fifo").c_str(), 0600));  // opening would block
+  for (const char* name : {"link", "dangling", "file", "fifo", "absent"}) {
+    SCOPED_TRACE(name);
+    dir.write("new", name);
+    EXPECT_TRUE(rename_over((dir.path() / "new").string(), (dir.path() / name).string()));
+    EXPECT_FALSE(fs::is_symlink(dir.path() / name));
+    EXPECT_EQ(name, dir.read(name));
+  }
+  EXPECT_EQ("precious", dir.read("victim"));
+  EXPECT_FALSE(fs::exists(dir.path() / "not-yet"));
+
+  errno = 0;
+  EXPECT_FALSE(rename_over((dir.path() / "new").string(), (dir.path() / "file").string()));
+  EXPECT_EQ(ENOENT, errno);
+  EXPECT_EQ("file", dir.read("file"));
 }
 
 TEST(CreateTemporary, NamesAreUniqueBesideThePath) {
