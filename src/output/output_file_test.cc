@@ -14,13 +14,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A name an attacker planted must never lead a write elsewhere, dangling or not.
-TEST(CreateExclusive, RefusesWhateverStandsAtTheName) {
-  testing_support::TempDir dir;
+// What an attacker may have planted: "link" to "victim", "dangling" to "not-yet", and "file".
+void plant_names(testing_support::TempDir& dir) {
   dir.write("victim", "precious");
   fs::create_symlink(dir.path() / "victim", dir.path() / "link");
   fs::create_symlink(dir.path() / "not-yet", dir.path() / "dangling");
   dir.write("file", "old");
+}
+
+// A name an attacker planted must never lead a write elsewhere, dangling or not.
+TEST(CreateExclusive, RefusesWhateverStandsAtTheName) {
+  testing_support::TempDir dir;
+  plant_names(dir);
   for (const char* name : {"link", "dangling", "file"}) {
     SCOPED_TRACE(name);
     errno = 0;
@@ -36,10 +41,7 @@ TEST(CreateExclusive, RefusesWhateverStandsAtTheName) {
 // leaves it as it was. The replaced file is only held meanwhile, never opened.
 TEST(RenameOver, ReplacesWhatStandsAtTheName) {
   testing_support::TempDir dir;
-  dir.write("victim", "precious");
-  fs::create_symlink(dir.path() / "victim", dir.path() / "link");
-  fs::create_symlink(dir.path() / "not-yet", dir.path() / "dangling");
-  dir.write("file", "old");
+  plant_names(dir);
   ASSERT_EQ(0, ::mkfifo((dir.path() / "fifo").c_str(), 0600));  // opening would block
   for (const char* name : {"link", "dangling", "file", "fifo", "absent"}) {
     SCOPED_TRACE(name);
