@@ -19,6 +19,7 @@
 #include "output/version_hash.h"
 #include "pseudo/pseudo_locale.h"
 #include "report/status_page.h"
+#include "run/helper_threads.h"
 #include "run/thread_memory.h"
 #include "source/language_reader.h"
 
@@ -213,11 +214,10 @@ std::vector<TranslationStatus> run_in_order(const std::vector<size_t>& start_ord
 
   size_t workers = std::min(count, static_cast<size_t>(std::max(jobs, 1)));
   std::vector<std::thread> threads;
-  if (workers > 1) {
-    for (size_t w = 0; w < workers; ++w) threads.emplace_back(work);
-  } else {
-    work();
+  for (size_t w = 0; workers > 1 && w < workers; ++w) {
+    if (!start_helper(threads, work)) break;
   }
+  if (threads.empty()) work();
   std::vector<TranslationStatus> records;
   for (Slot& slot : slots) {
     std::unique_lock<std::mutex> lock(mutex);

@@ -1,6 +1,7 @@
 #include "frontend/lexicomp_main.h"
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -97,9 +98,7 @@ int run(const CommandLine& line) {
   return outcome.status;
 }
 
-}  // namespace
-
-int lexicomp_main(int argc, const char* const argv[]) {
+int run_command(int argc, const char* const argv[]) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   CommandLine line = parse_command_line(args);
   if (!line.errors.empty()) {
@@ -130,6 +129,19 @@ int lexicomp_main(int argc, const char* const argv[]) {
     return verify_pack(inspect_request(line, line.extension.verify_pack));
   }
   return run(line);
+}
+
+}  // namespace
+
+int lexicomp_main(int argc, const char* const argv[]) {
+  // The passes report running out of memory as the fatal problem of their file; this is for
+  // what comes before and after them.
+  try {
+    return run_command(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("lexicomp: out of memory\n", stderr);
+    return 1;
+  }
 }
 
 }  // namespace lexicomp

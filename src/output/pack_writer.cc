@@ -14,6 +14,7 @@
 #include "output/codes.h"
 #include "output/encoder.h"
 #include "output/output_file.h"
+#include "run/helper_threads.h"
 
 namespace lexicomp {
 namespace {
@@ -235,13 +236,14 @@ std::vector<std::string> language_pack_pieces(Run& run, UntranslatedMode mode) {
   std::vector<std::thread> helpers;
   for (std::unique_ptr<PackPart>& part : parts) {
     part->out.bytes.reserve(estimate / starts.size());
-    helpers.emplace_back([&own, &extents, mode, &part = *part] {
+    auto encode = [&own, &extents, mode, &part = *part] {
       try {
         encode_groups(part.part, own, extents, part.first, part.end, mode, part.shown, part.out);
       } catch (...) {
         part.failure = std::current_exception();
       }
-    });
+    };
+    if (!start_helper(helpers, encode)) encode();
   }
   auto join = [&helpers] {
     for (std::thread& helper : helpers) helper.join();

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <thread>
 #include <vector>
 
 #include "markup/parsed_text.h"
 #include "markup/scanner.h"
+#include "run/helper_threads.h"
 
 namespace lexicomp {
 namespace {
@@ -115,12 +115,10 @@ void parse_master(Master& master, const LanguageProperties& lang, int32_t thread
     auto end = static_cast<uint32_t>(used_groups * (part + 1) / parts);
     ParseStore& store = master.parsed[part];
     store.reserve(file_bytes / parts);
-    if (part + 1 == parts) {
+    auto parse = [&master, &lang, first, end, &store] {
       parse_part(master.table, lang, first, end, store);
-    } else {
-      helpers.emplace_back(parse_part, std::ref(master.table), std::cref(lang), first, end,
-                           std::ref(store));
-    }
+    };
+    if (part + 1 == parts || !start_helper(helpers, parse)) parse();
   }
   for (std::thread& helper : helpers) helper.join();
 }

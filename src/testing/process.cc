@@ -106,7 +106,7 @@ struct Started {
 };
 
 Started start_lexicomp(const fs::path& working_directory, const std::vector<std::string>& args,
-                       long file_size_limit) {
+                       long file_size_limit, long address_space_limit) {
   Started started;
   started.capture = std::make_unique<TempDir>();
   std::string out_path = (started.capture->path() / "out").string();
@@ -135,6 +135,11 @@ Started start_lexicomp(const fs::path& working_directory, const std::vector<std:
                              static_cast<rlim_t>(file_size_limit)};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
     }
+    if (address_space_limit > 0) {
+      struct rlimit limit = {static_cast<rlim_t>(address_space_limit),
+                             static_cast<rlim_t>(address_space_limit)};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }
@@ -154,15 +159,15 @@ ProcessResult finish(Started& started) {
 }  // namespace
 
 ProcessResult run_lexicomp(const fs::path& working_directory, const std::vector<std::string>& args,
-                           long file_size_limit) {
-  Started started = start_lexicomp(working_directory, args, file_size_limit);
+                           long file_size_limit, long address_space_limit) {
+  Started started = start_lexicomp(working_directory, args, file_size_limit, address_space_limit);
   return finish(started);
 }
 
 std::vector<ProcessResult> run_lexicomp_together(
     const fs::path& working_directory, const std::vector<std::vector<std::string>>& runs) {
   std::vector<Started> started;
-  for (const auto& args : runs) started.push_back(start_lexicomp(working_directory, args, 0));
+  for (const auto& args : runs) started.push_back(start_lexicomp(working_directory, args, 0, 0));
   std::vector<ProcessResult> results;
   for (Started& one : started) results.push_back(finish(one));
   return results;

@@ -32,9 +32,12 @@ struct ProcessResult {
 
 // Run the built lexicomp with `args` in `working_directory`, capturing both streams. A
 // `file_size_limit` above 0 makes every write past that many bytes of a file fail, as on a
-// full device (the captured streams are files too, so leave room for them).
+// full device (the captured streams are files too, so leave room for them); an
+// `address_space_limit` above 0 caps the process's memory map at that many bytes, which
+// leaves it fewer threads (each needs room for its stack) or none.
 ProcessResult run_lexicomp(const std::filesystem::path& working_directory,
-                           const std::vector<std::string>& args, long file_size_limit = 0);
+                           const std::vector<std::string>& args, long file_size_limit = 0,
+                           long address_space_limit = 0);
 
 // Start one lexicomp per argument list in `working_directory` at once, then wait for all.
 std::vector<ProcessResult> run_lexicomp_together(const std::filesystem::path& working_directory,

@@ -1,0 +1,76 @@
+// A run that cannot have the threads it would use does the work itself.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/process.h"
+
+namespace lexicomp {
+namespace {
+
+using testing_support::ProcessResult;
+using testing_support::run_lexicomp;
+using testing_support::Workspace;
+
+// Large enough that the master's texts are parsed, and its pack and the translation's encoded,
+// in several parts; with warnings, so that their order across parts shows.
+void write_languages(const Workspace& ws) {
+  std::string master;
+  std::string translation;
+  for (int i = 0; i < 12000; ++i) {
+    std::string name = "STR_" + std::to_string(i);
+    master += name + ":A text of {NUM} words, long enough to fill the pack " + std::to_string(i) +
+              (i % 2500 == 9 ? " {BLUE x}" : "") + "\n";
+    if (i % 2 == 0) translation += name + ":Ein Text aus {NUM} Worten " + std::to_string(i) + "\n";
+  }
+  ws.write("lang/english.txt", master);
+  ws.write("lang/german.txt", translation);
+  ws.write("lang/french.txt", "STR_1:Un texte de {NUM} mots\n");
+}
+
+// Under a cap on the memory map, new threads find no room for their stacks, and below that
+// the run itself none for its data. At every cap it must either write what it writes without
+// one, or end with "out of memory" and write nothing; never abort. Sanitizers map far more than
+// any cap here, so their builds cannot run this.
+TEST(FewThreads, ARunLeftWithoutThreadsWritesWhatItWouldWithThem) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's memory map outgrows the cap";
+#endif
+  const long MB = 1 << 20;
+  const char* const outputs[] = {"lang/english.lng", "table/strings.h", "lang/german.lng",
+                                 "lang/french.lng"};
+  const std::vector<std::vector<std::string>> runs = {{}, {"-w", "lang/german.txt"}, {"--all"}};
+  for (const std::vector<std::string>& args : runs) {
+    SCOPED_TRACE(args.empty() ? "master run" : args.back());
+    Workspace free_run;
+    write_languages(free_run);
+    ProcessResult expected = free_run.run(args);
+    ASSERT_EQ(0, expected.status) << expected.err;
+    int written = 0;
+    for (long cap : {256, 96, 64, 48, 40, 32, 24, 16}) {
+      SCOPED_TRACE(cap);
+      Workspace capped;
+      write_languages(capped);
+      ProcessResult r = run_lexicomp(capped.path(), args, 0, cap * MB);
+      if (r.status == 1 && r.err.ends_with("out of memory\n")) {
+        for (const char* output : outputs) EXPECT_FALSE(capped.exists(output)) << output;
+        continue;
+      }
+      ++written;
+      EXPECT_EQ(0, r.status) << r.err;
+      EXPECT_EQ(expected.err, r.err);
+      for (const char* output : outputs) {
+        SCOPED_TRACE(output);
+        EXPECT_EQ(free_run.exists(output), capped.exists(output));
+        if (free_run.exists(output)) {
+          EXPECT_EQ(free_run.read(output), capped.read(output));
+        }
+      }
+    }
+    EXPECT_LE(2, written);  // the largest caps leave room for the data
+  }
+}
+
+}  // namespace
+}  // namespace lexicomp
