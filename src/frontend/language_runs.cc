@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -194,6 +195,7 @@ std::vector<TranslationStatus> run_in_order(const std::vector<size_t>& start_ord
   struct Slot {
     TranslationStatus record;
     std::string messages;
+    std::exception_ptr failure;  // what ended the job outside its passes (out of memory)
     bool done = false;
   };
   std::vector<Slot> slots(count);
@@ -204,7 +206,12 @@ std::vector<TranslationStatus> run_in_order(const std::vector<size_t>& start_ord
     for (size_t started; (started = next.fetch_add(1)) < count;) {
       size_t i = start_order[started];
       Slot& slot = slots[i];
-      TranslationStatus record = job(i, slot.messages);
+      TranslationStatus record;
+      try {
+        record = job(i, slot.messages);
+      } catch (...) {
+        slot.failure = std::current_exception();
+      }
       std::lock_guard<std::mutex> lock(mutex);
       slot.record = std::move(record);
       slot.done = true;
@@ -212,22 +219,32 @@ std::vector<TranslationStatus> run_in_order(const std::vector<size_t>& start_ord
     }
   };
 
+  // Made before any thread starts: nothing below may fail while one runs.
+  std::vector<TranslationStatus> records;
+  records.reserve(count);
   size_t workers = std::min(count, static_cast<size_t>(std::max(jobs, 1)));
   std::vector<std::thread> threads;
   for (size_t w = 0; workers > 1 && w < workers; ++w) {
     if (!start_helper(threads, work)) break;
   }
   if (threads.empty()) work();
-  std::vector<TranslationStatus> records;
+  auto join = [&threads] {
+    for (std::thread& thread : threads) thread.join();
+  };
   for (Slot& slot : slots) {
     std::unique_lock<std::mutex> lock(mutex);
     finished.wait(lock, [&] { return slot.done; });
     lock.unlock();
     std::fwrite(slot.messages.data(), 1, slot.messages.size(), stderr);
+    if (slot.failure) {
+      // The run ends here, as a run of this job alone would have, once every thread is back.
+      join();
+      std::rethrow_exception(slot.failure);
+    }
     slot.messages = std::string();
     records.push_back(std::move(slot.record));
   }
-  for (std::thread& thread : threads) thread.join();
+  join();
   return records;
 }
 

@@ -234,10 +234,11 @@ std::vector<std::string> language_pack_pieces(Run& run, UntranslatedMode mode) {
     parts.push_back(std::make_unique<PackPart>(run, starts[k], end));
   }
   std::vector<std::thread> helpers;
+  const size_t part_estimate = estimate / starts.size();
   for (std::unique_ptr<PackPart>& part : parts) {
-    part->out.bytes.reserve(estimate / starts.size());
-    auto encode = [&own, &extents, mode, &part = *part] {
+    auto encode = [&own, &extents, mode, part_estimate, &part = *part] {
       try {
+        part.out.bytes.reserve(part_estimate);
         encode_groups(part.part, own, extents, part.first, part.end, mode, part.shown, part.out);
       } catch (...) {
         part.failure = std::current_exception();
@@ -250,10 +251,10 @@ std::vector<std::string> language_pack_pieces(Run& run, UntranslatedMode mode) {
   };
 
   ByteSink out;
-  out.bytes.reserve(starts.size() == 1 ? estimate : estimate / starts.size() + PACK_HEADER_SIZE);
-  put_pack_header(out, run, extents);
   ShownFile shown{run.master->file, run.translation.file};
   try {
+    out.bytes.reserve(starts.size() == 1 ? estimate : part_estimate + PACK_HEADER_SIZE);
+    put_pack_header(out, run, extents);
     encode_groups(run, own, extents, 0, starts.size() > 1 ? starts[1] : GROUP_COUNT, mode, shown,
                   out);
   } catch (...) {

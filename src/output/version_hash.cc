@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -109,18 +110,25 @@ void parse_master(Master& master, const LanguageProperties& lang, int32_t thread
       std::min({static_cast<size_t>(std::max(threads, 1)),
                 static_cast<size_t>(std::max(used_groups, 1u)), 1 + file_bytes / BYTES_PER_PART});
   master.parsed.resize(parts);
+  // What stopped a part (running out of memory), passed on once every part has ended.
+  std::vector<std::exception_ptr> failures(parts);
   std::vector<std::thread> helpers;
   for (size_t part = 0; part < parts; ++part) {
-    auto first = static_cast<uint32_t>(used_groups * part / parts);
-    auto end = static_cast<uint32_t>(used_groups * (part + 1) / parts);
-    ParseStore& store = master.parsed[part];
-    store.reserve(file_bytes / parts);
-    auto parse = [&master, &lang, first, end, &store] {
-      parse_part(master.table, lang, first, end, store);
+    auto parse = [&, part] {
+      try {
+        master.parsed[part].reserve(file_bytes / parts);
+        parse_part(master.table, lang, static_cast<uint32_t>(used_groups * part / parts),
+                   static_cast<uint32_t>(used_groups * (part + 1) / parts), master.parsed[part]);
+      } catch (...) {
+        failures[part] = std::current_exception();
+      }
     };
     if (part + 1 == parts || !start_helper(helpers, parse)) parse();
   }
   for (std::thread& helper : helpers) helper.join();
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
 }
 
 }  // namespace

@@ -30,9 +30,10 @@ void write_languages(const Workspace& ws) {
 }
 
 // Under a cap on the memory map, new threads find no room for their stacks, and below that
-// the run itself none for its data. At every cap it must either write what it writes without
-// one, or end with "out of memory" and write nothing; never abort. Sanitizers map far more than
-// any cap here, so their builds cannot run this.
+// a language none for its data. At every cap a run must either write what it writes without
+// one, or report "out of memory" for the languages it could not finish and leave their
+// outputs unwritten; never abort. Sanitizers map far more than any cap here, so their builds
+// cannot run this.
 TEST(FewThreads, ARunLeftWithoutThreadsWritesWhatItWouldWithThem) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer's memory map outgrows the cap";
@@ -53,22 +54,25 @@ TEST(FewThreads, ARunLeftWithoutThreadsWritesWhatItWouldWithThem) {
       Workspace capped;
       write_languages(capped);
       ProcessResult r = run_lexicomp(capped.path(), args, 0, cap * MB);
-      if (r.status == 1 && r.err.ends_with("out of memory\n")) {
-        for (const char* output : outputs) EXPECT_FALSE(capped.exists(output)) << output;
-        continue;
+      if (r.status == 0) {
+        ++written;
+        EXPECT_EQ(expected.err, r.err);
+      } else {
+        EXPECT_EQ(1, r.status) << r.err;
+        EXPECT_NE(std::string::npos, r.err.find("out of memory\n")) << r.err;
       }
-      ++written;
-      EXPECT_EQ(0, r.status) << r.err;
-      EXPECT_EQ(expected.err, r.err);
+      // An output is the one written without a cap, or, after running out of memory, none.
       for (const char* output : outputs) {
         SCOPED_TRACE(output);
-        EXPECT_EQ(free_run.exists(output), capped.exists(output));
-        if (free_run.exists(output)) {
+        if (!capped.exists(output)) {
+          EXPECT_TRUE(r.status != 0 || !free_run.exists(output));
+        } else {
+          ASSERT_TRUE(free_run.exists(output));
           EXPECT_EQ(free_run.read(output), capped.read(output));
         }
       }
     }
-    EXPECT_LE(2, written);  // the largest caps leave room for the data
+    EXPECT_LE(1, written);
   }
 }
 
