@@ -1,11 +1,9 @@
 #include "output/pack_writer.h"
 
-#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <iterator>
 #include <memory>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -183,32 +181,7 @@ struct PackPart {
   ShownFile shown;
   std::string messages;
   ByteSink out;
-  std::exception_ptr failure;  // a fatal report or running out of memory
 };
-
-// How many threads the pack is encoded on, and the first group of each: the slots are shared
-// out about evenly, a group never split.
-std::vector<uint32_t> part_starts(const Run& run, const uint32_t (&extents)[GROUP_COUNT],
-                                  size_t estimate) {
-  uint32_t slots = 0;
-  uint32_t used_groups = 0;
-  for (uint32_t g = 0; g < GROUP_COUNT; ++g) {
-    slots += extents[g];
-    if (extents[g] != 0) ++used_groups;
-  }
-  size_t parts =
-      std::min({static_cast<size_t>(std::max(run.threads, 1)),
-                static_cast<size_t>(std::max(used_groups, 1u)), 1 + estimate / BYTES_PER_PART});
-  // Messages of a part are printed later, from a copy: none may be copied elsewhere too.
-  if (run.diag.message_copy != nullptr) parts = 1;
-  std::vector<uint32_t> starts{0};
-  uint32_t taken = 0;
-  for (uint32_t g = 0; g < GROUP_COUNT && starts.size() < parts; ++g) {
-    taken += extents[g];
-    if (taken * parts >= slots * starts.size() && g + 1 < GROUP_COUNT) starts.push_back(g + 1);
-  }
-  return starts;
-}
 
 }  // namespace
 
@@ -223,7 +196,10 @@ std::vector<std::string> language_pack_pieces(Run& run, UntranslatedMode mode) {
   for (uint32_t extent : extents) estimate += extent;
   for (const TextBuffer& buffer : table.text_buffers) estimate += buffer.size();
   for (const TextBuffer& buffer : run.translation.text_buffers) estimate += buffer.size();
-  std::vector<uint32_t> starts = part_starts(run, extents, estimate);
+  // Messages of a part are printed later, from a copy: none may be copied elsewhere too.
+  const std::vector<uint32_t> starts =
+      run.diag.message_copy != nullptr ? std::vector<uint32_t>{0}
+                                       : share_groups(table, run.threads, estimate, BYTES_PER_PART);
   const std::vector<TranslatedString>& own = run.translation.strings;
 
   // The first run of groups is encoded here, behind the header and with the run's own
@@ -233,49 +209,37 @@ std::vector<std::string> language_pack_pieces(Run& run, UntranslatedMode mode) {
     uint32_t end = k + 1 < starts.size() ? starts[k + 1] : GROUP_COUNT;
     parts.push_back(std::make_unique<PackPart>(run, starts[k], end));
   }
-  std::vector<std::thread> helpers;
-  const size_t part_estimate = estimate / starts.size();
-  for (std::unique_ptr<PackPart>& part : parts) {
-    auto encode = [&own, &extents, mode, part_estimate, &part = *part] {
-      try {
-        part.out.bytes.reserve(part_estimate);
-        encode_groups(part.part, own, extents, part.first, part.end, mode, part.shown, part.out);
-      } catch (...) {
-        part.failure = std::current_exception();
-      }
-    };
-    if (!start_helper(helpers, encode)) encode();
-  }
-  auto join = [&helpers] {
-    for (std::thread& helper : helpers) helper.join();
-  };
-
   ByteSink out;
   ShownFile shown{run.master->file, run.translation.file};
-  try {
-    out.bytes.reserve(starts.size() == 1 ? estimate : part_estimate + PACK_HEADER_SIZE);
-    put_pack_header(out, run, extents);
-    encode_groups(run, own, extents, 0, starts.size() > 1 ? starts[1] : GROUP_COUNT, mode, shown,
-                  out);
-  } catch (...) {
-    join();
-    throw;
-  }
-  join();
+  const size_t part_estimate = estimate / starts.size();
+  std::vector<std::exception_ptr> failures = run_parts(starts.size(), [&](size_t k) {
+    if (k == 0) {
+      out.bytes.reserve(starts.size() == 1 ? estimate : part_estimate + PACK_HEADER_SIZE);
+      put_pack_header(out, run, extents);
+      encode_groups(run, own, extents, 0, starts.size() > 1 ? starts[1] : GROUP_COUNT, mode, shown,
+                    out);
+      return;
+    }
+    PackPart& part = *parts[k - 1];
+    part.out.bytes.reserve(part_estimate);
+    encode_groups(part.part, own, extents, part.first, part.end, mode, part.shown, part.out);
+  });
+  if (failures[0]) std::rethrow_exception(failures[0]);
 
   std::vector<std::string> pieces;
   pieces.push_back(std::move(out.bytes));
   // In slot order, as one thread would have met them: each part's messages, then its failure.
-  for (std::unique_ptr<PackPart>& part : parts) {
-    run.diag.print_formatted(part->messages);
-    run.diag.warning_count += part->part.diag.warning_count;
-    run.diag.error_count += part->part.diag.error_count;
-    if (part->shown.translated != -1) {
-      run.diag.current_file = part->part.diag.current_file;
-      run.diag.current_line = part->part.diag.current_line;
+  for (size_t k = 1; k < starts.size(); ++k) {
+    PackPart& part = *parts[k - 1];
+    run.diag.print_formatted(part.messages);
+    run.diag.warning_count += part.part.diag.warning_count;
+    run.diag.error_count += part.part.diag.error_count;
+    if (part.shown.translated != -1) {
+      run.diag.current_file = part.part.diag.current_file;
+      run.diag.current_line = part.part.diag.current_line;
     }
-    if (part->failure) std::rethrow_exception(part->failure);
-    pieces.push_back(std::move(part->out.bytes));
+    if (failures[k]) std::rethrow_exception(failures[k]);
+    pieces.push_back(std::move(part.out.bytes));
   }
   pieces.back() += '\0';
   return pieces;

@@ -1,9 +1,7 @@
 #include "output/version_hash.h"
 
-#include <algorithm>
 #include <cstring>
 #include <exception>
-#include <thread>
 #include <vector>
 
 #include "markup/parsed_text.h"
@@ -102,30 +100,15 @@ void parse_part(StringTable& table, const LanguageProperties& lang, uint32_t fir
 void parse_master(Master& master, const LanguageProperties& lang, int32_t threads) {
   size_t file_bytes = 0;
   for (const TextBuffer& buffer : master.table.text_buffers) file_bytes += buffer.size();
-  uint32_t used_groups = 0;
-  for (uint32_t group = 0; group < GROUP_COUNT; ++group) {
-    if (master.table.extents[group] != 0) used_groups = group + 1;
-  }
-  size_t parts =
-      std::min({static_cast<size_t>(std::max(threads, 1)),
-                static_cast<size_t>(std::max(used_groups, 1u)), 1 + file_bytes / BYTES_PER_PART});
-  master.parsed.resize(parts);
-  // What stopped a part (running out of memory), passed on once every part has ended.
-  std::vector<std::exception_ptr> failures(parts);
-  std::vector<std::thread> helpers;
-  for (size_t part = 0; part < parts; ++part) {
-    auto parse = [&, part] {
-      try {
-        master.parsed[part].reserve(file_bytes / parts);
-        parse_part(master.table, lang, static_cast<uint32_t>(used_groups * part / parts),
-                   static_cast<uint32_t>(used_groups * (part + 1) / parts), master.parsed[part]);
-      } catch (...) {
-        failures[part] = std::current_exception();
-      }
-    };
-    if (part + 1 == parts || !start_helper(helpers, parse)) parse();
-  }
-  for (std::thread& helper : helpers) helper.join();
+  const std::vector<uint32_t> starts =
+      share_groups(master.table, threads, file_bytes, BYTES_PER_PART);
+  master.parsed.resize(starts.size());
+  std::vector<std::exception_ptr> failures = run_parts(starts.size(), [&](size_t part) {
+    master.parsed[part].reserve(file_bytes / starts.size());
+    uint32_t end = part + 1 < starts.size() ? starts[part + 1] : GROUP_COUNT;
+    parse_part(master.table, lang, starts[part], end, master.parsed[part]);
+  });
+  // Running out of memory on any part is the pass's.
   for (const std::exception_ptr& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -20,6 +21,28 @@ bool start_helper(std::vector<std::thread>& threads, const Work& work) {
   } catch (const std::bad_alloc&) {
     return false;
   }
+}
+
+// Run work(0) .. work(parts - 1): work(0) on this thread, the others on threads of their own
+// where the system gives them, else here too. Returns once every part is done, with what each
+// threw, by part, for the caller to pass on in its own order.
+template <typename Work>
+std::vector<std::exception_ptr> run_parts(size_t parts, const Work& work) {
+  std::vector<std::exception_ptr> failures(parts);
+  auto part = [&work, &failures](size_t k) {
+    try {
+      work(k);
+    } catch (...) {
+      failures[k] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (size_t k = 1; k < parts; ++k) {
+    if (!start_helper(helpers, [&part, k] { part(k); })) part(k);
+  }
+  part(0);
+  for (std::thread& helper : helpers) helper.join();
+  return failures;
 }
 
 }  // namespace lexicomp

@@ -1,5 +1,6 @@
 #include "source/string_table.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <random>
@@ -161,5 +162,25 @@ const StringEntry* find_string(const StringTable& table, const char* name, uint6
 }
 
 uint32_t group_extent(const StringTable& table, uint32_t group) { return table.extents[group]; }
+
+std::vector<uint32_t> share_groups(const StringTable& table, int32_t threads, size_t bytes,
+                                   size_t bytes_per_part) {
+  uint32_t slots = 0;
+  uint32_t used_groups = 0;
+  for (uint32_t extent : table.extents) {
+    slots += extent;
+    if (extent != 0) ++used_groups;
+  }
+  size_t parts =
+      std::min({static_cast<size_t>(std::max(threads, 1)),
+                static_cast<size_t>(std::max(used_groups, 1u)), 1 + bytes / bytes_per_part});
+  std::vector<uint32_t> starts{0};
+  size_t taken = 0;
+  for (uint32_t g = 0; g + 1 < GROUP_COUNT && starts.size() < parts; ++g) {
+    taken += table.extents[g];
+    if (taken * parts >= size_t{slots} * starts.size()) starts.push_back(g + 1);
+  }
+  return starts;
+}
 
 }  // namespace lexicomp

@@ -118,6 +118,12 @@ const StringEntry* find_string(const StringTable& table, const char* name, uint6
 // Walks in id order need look no further in a group.
 uint32_t group_extent(const StringTable& table, uint32_t group);
 
+// How a pass over the strings is shared out among up to `threads` threads, each with at least
+// `bytes_per_part` of the pass's `bytes`: the first group of each part, the parts holding about
+// as many slots each, a group never split. One part, from group 0, at the least.
+std::vector<uint32_t> share_groups(const StringTable& table, int32_t threads, size_t bytes,
+                                   size_t bytes_per_part);
+
 // Call `visit(id, entry)` for every used id in ascending order.
 template <typename Visit>
 void for_each_string(const StringTable& table, Visit visit) {
