@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -20,8 +19,8 @@
 #include "output/version_hash.h"
 #include "pseudo/pseudo_locale.h"
 #include "report/status_page.h"
-#include "run/helper_threads.h"
 #include "run/thread_memory.h"
+#include "run/worker_pool.h"
 #include "source/language_reader.h"
 
 namespace lexicomp {
@@ -108,10 +107,11 @@ void describe(const Run& run, TranslationStatus& status) {
 // One translation against the shared master; its messages go to `messages`.
 TranslationStatus compile_translation(const Master& master, const std::string& file,
                                       const RunSettings& settings, int32_t threads,
-                                      std::string& messages) {
+                                      WorkerPool& workers, std::string& messages) {
   auto run = std::make_unique<Run>(master);
   apply_settings(*run, settings);
   run->threads = threads;
+  run->workers = &workers;
   run->diag.capture = &messages;
   run->translation.keep_rejected = !settings.report_file.empty();
   const std::string pack = output_path(settings, derive_pack_name(file));
@@ -187,9 +187,10 @@ bool write_report(const Master& master, const RunSettings& settings,
 
 // Run jobs 0 to count - 1, `jobs` of them at once, started in the order `start_order` gives,
 // and print each one's messages in index order as soon as it and those before it are done:
-// the output is the same whatever the timing.
+// the output is the same whatever the timing. This thread is one of those that run them.
 template <typename Job>
-std::vector<TranslationStatus> run_in_order(const std::vector<size_t>& start_order, int32_t jobs,
+std::vector<TranslationStatus> run_in_order(WorkerPool& workers,
+                                            const std::vector<size_t>& start_order, int32_t jobs,
                                             Job job) {
   const size_t count = start_order.size();
   struct Slot {
@@ -200,52 +201,56 @@ std::vector<TranslationStatus> run_in_order(const std::vector<size_t>& start_ord
   };
   std::vector<Slot> slots(count);
   std::mutex mutex;
-  std::condition_variable finished;
+  size_t printed = 0;     // slots whose messages are out
+  size_t failed = count;  // the slot whose failure ends the run, once its messages are out
   std::atomic<size_t> next{0};
-  auto work = [&] {
+  auto work = [&](size_t) {
     for (size_t started; (started = next.fetch_add(1)) < count;) {
       size_t i = start_order[started];
       Slot& slot = slots[i];
-      TranslationStatus record;
       try {
-        record = job(i, slot.messages);
+        slot.record = job(i, slot.messages);
       } catch (...) {
         slot.failure = std::current_exception();
       }
       std::lock_guard<std::mutex> lock(mutex);
-      slot.record = std::move(record);
       slot.done = true;
-      finished.notify_all();
+      // Whoever finishes the next slot to print prints it, and every one done behind it.
+      for (; printed < count && failed == count && slots[printed].done; ++printed) {
+        Slot& out = slots[printed];
+        std::fwrite(out.messages.data(), 1, out.messages.size(), stderr);
+        out.messages = std::string();
+        // The run ends here, as a run of this job alone would have, once every job is back.
+        if (out.failure) failed = printed;
+      }
     }
   };
-
-  // Made before any thread starts: nothing below may fail while one runs.
+  const size_t at_once = std::min(count, static_cast<size_t>(std::max(jobs, 1)));
+  for (const std::exception_ptr& lost : workers.run_parts(at_once, work)) {
+    if (lost) std::rethrow_exception(lost);
+  }
+  if (failed != count) std::rethrow_exception(slots[failed].failure);
   std::vector<TranslationStatus> records;
   records.reserve(count);
-  size_t workers = std::min(count, static_cast<size_t>(std::max(jobs, 1)));
-  std::vector<std::thread> threads;
-  for (size_t w = 0; workers > 1 && w < workers; ++w) {
-    if (!start_helper(threads, work)) break;
-  }
-  if (threads.empty()) work();
-  auto join = [&threads] {
-    for (std::thread& thread : threads) thread.join();
-  };
-  for (Slot& slot : slots) {
-    std::unique_lock<std::mutex> lock(mutex);
-    finished.wait(lock, [&] { return slot.done; });
-    lock.unlock();
-    std::fwrite(slot.messages.data(), 1, slot.messages.size(), stderr);
-    if (slot.failure) {
-      // The run ends here, as a run of this job alone would have, once every thread is back.
-      join();
-      std::rethrow_exception(slot.failure);
-    }
-    slot.messages = std::string();
-    records.push_back(std::move(slot.record));
-  }
-  join();
+  for (Slot& slot : slots) records.push_back(std::move(slot.record));
   return records;
+}
+
+// Helpers for the run's parallel passes: as many as the largest can use, within --jobs. A
+// pass splits a file of this many bytes per thread or more; --all runs a job per thread.
+constexpr uintmax_t BYTES_PER_HELPER = 128 << 10;
+int32_t helpers_wanted(const RunSettings& settings, size_t job_count,
+                       const std::vector<std::string>& translations) {
+  std::error_code error;
+  uintmax_t bytes = fs::file_size(MASTER_FILE, error);
+  if (error) bytes = 0;
+  uintmax_t largest = 0;
+  for (const std::string& file : translations) {
+    uintmax_t size = fs::file_size(file, error);
+    if (!error) largest = std::max(largest, size);
+  }
+  uintmax_t useful = std::max<uintmax_t>(job_count, 1 + (bytes + largest) / BYTES_PER_HELPER);
+  return static_cast<int32_t>(std::min<uintmax_t>(std::max(settings.jobs, 1), useful)) - 1;
 }
 
 // Job indexes for `first` jobs and then one per translation: those first, then the
@@ -281,8 +286,13 @@ RunOutcome run_languages(const RunSettings& settings, bool write_master,
                          const std::vector<std::string>& translations) {
   RunOutcome outcome;
   keep_freed_memory();
+  // The master's outputs are one more job beside the translations: they only read the master.
+  const size_t first = write_master ? 1 : 0;
+  const size_t count = first + translations.size();
+  WorkerPool workers(helpers_wanted(settings, count, translations));
   auto run = std::make_unique<Run>();
   apply_settings(*run, settings);
+  run->workers = &workers;
   run->master_run = write_master;
   bool read = survive_fatal(run->diag, [&] {
     read_language_file(*run, MASTER_FILE, true);
@@ -302,19 +312,17 @@ RunOutcome run_languages(const RunSettings& settings, bool write_master,
     outcome.master.state = master.error_count != 0 ? RecordState::FAILED : RecordState::CHECK;
     take_counts(outcome.master, run->diag);
   }
-  // The master's outputs are one more job beside the translations: they only read the master.
-  const size_t first = write_master ? 1 : 0;
   // The threads left over when every job has one: a lone translation's pack takes them all.
-  const size_t count = first + translations.size();
   const int32_t jobs = std::max(settings.jobs, 1);
   const auto threads_per_job =
       static_cast<int32_t>(jobs / std::max<size_t>(std::min<size_t>(count, jobs), 1));
   bool pseudo_written = true;
   std::vector<TranslationStatus> records = run_in_order(
-      largest_first(translations, first), settings.jobs, [&](size_t i, std::string& messages) {
+      workers, largest_first(translations, first), settings.jobs,
+      [&](size_t i, std::string& messages) {
         if (i >= first) {
           return compile_translation(master, translations[i - first], settings, threads_per_job,
-                                     messages);
+                                     workers, messages);
         }
         TranslationStatus status;
         status.record = outcome.master;

@@ -12,7 +12,7 @@
 #include "output/codes.h"
 #include "output/encoder.h"
 #include "output/output_file.h"
-#include "run/helper_threads.h"
+#include "run/worker_pool.h"
 
 namespace lexicomp {
 namespace {
@@ -212,7 +212,7 @@ std::vector<std::string> language_pack_pieces(Run& run, UntranslatedMode mode) {
   ByteSink out;
   ShownFile shown{run.master->file, run.translation.file};
   const size_t part_estimate = estimate / starts.size();
-  std::vector<std::exception_ptr> failures = run_parts(starts.size(), [&](size_t k) {
+  std::vector<std::exception_ptr> failures = run_parts(run.workers, starts.size(), [&](size_t k) {
     if (k == 0) {
       out.bytes.reserve(starts.size() == 1 ? estimate : part_estimate + PACK_HEADER_SIZE);
       put_pack_header(out, run, extents);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "output/version_hash.h"
+#include "run/worker_pool.h"
 #include "source/language_reader.h"
 #include "testing/hex.h"
 #include "testing/test_run.h"
@@ -203,7 +204,9 @@ TEST(LanguagePack, ThreadsChangeNothing) {
       if (i != fatal_at && i % 1000 != 7) translation += name + ":" + own + "\n";
     }
     TestRun t;
+    WorkerPool workers(threads - 1);
     t.run.threads = threads;
+    t.run.workers = &workers;
     read_language_text(t.run, "lang/english.txt", master, true);
     compute_version(t.run);
     read_language_text(t.run, "lang/xx.txt", translation, false);

@@ -6,7 +6,7 @@
 
 #include "markup/parsed_text.h"
 #include "markup/scanner.h"
-#include "run/helper_threads.h"
+#include "run/worker_pool.h"
 
 namespace lexicomp {
 namespace {
@@ -97,13 +97,14 @@ void parse_part(StringTable& table, const LanguageProperties& lang, uint32_t fir
 }
 
 // Parse every master text once, the groups of ids shared out among up to `threads` threads.
-void parse_master(Master& master, const LanguageProperties& lang, int32_t threads) {
+void parse_master(Master& master, const LanguageProperties& lang, int32_t threads,
+                  WorkerPool* workers) {
   size_t file_bytes = 0;
   for (const TextBuffer& buffer : master.table.text_buffers) file_bytes += buffer.size();
   const std::vector<uint32_t> starts =
       share_groups(master.table, threads, file_bytes, BYTES_PER_PART);
   master.parsed.resize(starts.size());
-  std::vector<std::exception_ptr> failures = run_parts(starts.size(), [&](size_t part) {
+  std::vector<std::exception_ptr> failures = run_parts(workers, starts.size(), [&](size_t part) {
     master.parsed[part].reserve(file_bytes / starts.size());
     uint32_t end = part + 1 < starts.size() ? starts[part + 1] : GROUP_COUNT;
     parse_part(master.table, lang, starts[part], end, master.parsed[part]);
@@ -133,7 +134,7 @@ void compute_version(Run& run) {
   }
   // The parses are made first, in parallel; the hash and the reports of refused commands
   // follow in id order, as one walk of the texts would meet them.
-  parse_master(master, run.lang, run.threads);
+  parse_master(master, run.lang, run.threads, run.workers);
   std::vector<ParsedCommand> scratch;
   uint32_t h = 0;
   for_each_string(master.table, [&](uint32_t id, StringEntry& entry) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "markup/parsed_text.h"
+#include "run/worker_pool.h"
 #include "source/language_reader.h"
 #include "testing/test_run.h"
 
@@ -143,7 +144,9 @@ TEST(ComputeVersion, ThreadsChangeNothing) {
   for (int32_t threads : {1, 2, 3, 16}) {
     SCOPED_TRACE(threads);
     TestRun t;
+    WorkerPool workers(threads - 1);
     t.run.threads = threads;
+    t.run.workers = &workers;
     read_language_text(t.run, "lang/english.txt", master, true);
     EXPECT_THROW(compute_version(t.run), FatalError);
     const Master& m = *t.run.master;

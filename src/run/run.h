@@ -7,6 +7,7 @@
 #include "run/diagnostics.h"
 #include "run/master.h"
 #include "run/translation.h"
+#include "run/worker_pool.h"
 #include "source/language_properties.h"
 
 namespace lexicomp {
@@ -38,10 +39,11 @@ struct Run {
   LanguageProperties lang;  // of the file being read, then of the pack being written
   EncoderState enc;
   bool master_run = false;
-  bool lint = false;        // extra warnings for what the game would misread
-  int32_t threads = 1;      // that a pass may use at once
-  LintFileState lint_file;  // of the file being read
-  Translation translation;  // empty in the master run
+  bool lint = false;              // extra warnings for what the game would misread
+  int32_t threads = 1;            // that a pass may use at once
+  WorkerPool* workers = nullptr;  // that run its parts; none: this thread runs them all
+  LintFileState lint_file;        // of the file being read
+  Translation translation;        // empty in the master run
 };
 
 // Freeze the master of `run` for sharing: record its language, where its messages stand and

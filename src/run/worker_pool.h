@@ -1,0 +1,54 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace lexicomp {
+
+// Threads started once for a whole run and lent to each of its parallel passes. Starting a
+// thread, and its first allocation, can take a millisecond on a busy machine: started here,
+// they start while the master file is read, not inside the passes that need them.
+class WorkerPool {
+ public:
+  // Starts up to `helpers` threads in the background (one starts the others), so that the
+  // caller goes on at once; fewer, or none, where the system gives no more.
+  explicit WorkerPool(int32_t helpers);
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  // Run work(0) .. work(parts - 1), each once, on this thread and on whichever helpers are
+  // idle; returns once every part is done, with what each threw, by part, for the caller to
+  // pass on in its own order. A part may run parts of its own: the thread that waits for
+  // them takes those no helper has taken, so nothing waits for a thread that never comes.
+  std::vector<std::exception_ptr> run_parts(size_t parts, const std::function<void(size_t)>& work);
+
+ private:
+  struct Batch;
+  void start_helpers(int32_t count);
+  void serve();
+  // Take the next part of `batch` (the lock held); false when all are taken.
+  bool take(Batch& batch, size_t& part);
+  static void run_part(Batch& batch, size_t part);
+  void finish(Batch& batch);
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Batch*> open_;  // batches with parts no thread has taken yet
+  bool stopping_ = false;
+  std::vector<std::thread> helpers_;  // added by the starter, joined after it
+  std::thread starter_;
+};
+
+// Run work(0) .. work(parts - 1) on `pool`, or all on this thread without one.
+std::vector<std::exception_ptr> run_parts(WorkerPool* pool, size_t parts,
+                                          const std::function<void(size_t)>& work);
+
+}  // namespace lexicomp
