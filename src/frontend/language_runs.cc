@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -104,13 +105,15 @@ void describe(const Run& run, TranslationStatus& status) {
   });
 }
 
+// The threads a job may take for its pack as it comes to it.
+using JobThreads = std::function<int32_t()>;
+
 // One translation against the shared master; its messages go to `messages`.
 TranslationStatus compile_translation(const Master& master, const std::string& file,
-                                      const RunSettings& settings, int32_t threads,
+                                      const RunSettings& settings, const JobThreads& threads,
                                       WorkerPool& workers, std::string& messages) {
   auto run = std::make_unique<Run>(master);
   apply_settings(*run, settings);
-  run->threads = threads;
   run->workers = &workers;
   run->diag.capture = &messages;
   run->translation.keep_rejected = !settings.report_file.empty();
@@ -142,6 +145,7 @@ TranslationStatus compile_translation(const Master& master, const std::string& f
       state = RecordState::FAILED;
       return;
     }
+    run->threads = threads();
     std::vector<std::string> pieces = language_pack_pieces(*run, settings.mode);
     if (!settings.check) {
       make_parent(run->diag, settings, pack);
@@ -188,6 +192,8 @@ bool write_report(const Master& master, const RunSettings& settings,
 // Run jobs 0 to count - 1, `jobs` of them at once, started in the order `start_order` gives,
 // and print each one's messages in index order as soon as it and those before it are done:
 // the output is the same whatever the timing. This thread is one of those that run them.
+// Each job is told how many threads it may use: one each while jobs are left to start, then
+// an even share of them among the jobs still running, as the last ones would leave most idle.
 template <typename Job>
 std::vector<TranslationStatus> run_in_order(WorkerPool& workers,
                                             const std::vector<size_t>& start_order, int32_t jobs,
@@ -204,15 +210,24 @@ std::vector<TranslationStatus> run_in_order(WorkerPool& workers,
   size_t printed = 0;     // slots whose messages are out
   size_t failed = count;  // the slot whose failure ends the run, once its messages are out
   std::atomic<size_t> next{0};
+  std::atomic<int32_t> running{0};
+  const int32_t threads = std::max(jobs, 1);
+  const JobThreads share = [&] {
+    if (next.load() < count)
+      return std::max<int32_t>(threads / static_cast<int32_t>(std::min<size_t>(count, threads)), 1);
+    return std::max(threads / std::max(running.load(), 1), 1);
+  };
   auto work = [&](size_t) {
     for (size_t started; (started = next.fetch_add(1)) < count;) {
       size_t i = start_order[started];
       Slot& slot = slots[i];
+      ++running;
       try {
-        slot.record = job(i, slot.messages);
+        slot.record = job(i, slot.messages, share);
       } catch (...) {
         slot.failure = std::current_exception();
       }
+      --running;
       std::lock_guard<std::mutex> lock(mutex);
       slot.done = true;
       // Whoever finishes the next slot to print prints it, and every one done behind it.
@@ -225,7 +240,7 @@ std::vector<TranslationStatus> run_in_order(WorkerPool& workers,
       }
     }
   };
-  const size_t at_once = std::min(count, static_cast<size_t>(std::max(jobs, 1)));
+  const size_t at_once = std::min(count, static_cast<size_t>(threads));
   for (const std::exception_ptr& lost : workers.run_parts(at_once, work)) {
     if (lost) std::rethrow_exception(lost);
   }
@@ -312,22 +327,18 @@ RunOutcome run_languages(const RunSettings& settings, bool write_master,
     outcome.master.state = master.error_count != 0 ? RecordState::FAILED : RecordState::CHECK;
     take_counts(outcome.master, run->diag);
   }
-  // The threads left over when every job has one: a lone translation's pack takes them all.
-  const int32_t jobs = std::max(settings.jobs, 1);
-  const auto threads_per_job =
-      static_cast<int32_t>(jobs / std::max<size_t>(std::min<size_t>(count, jobs), 1));
   bool pseudo_written = true;
   std::vector<TranslationStatus> records = run_in_order(
       workers, largest_first(translations, first), settings.jobs,
-      [&](size_t i, std::string& messages) {
+      [&](size_t i, std::string& messages, const JobThreads& threads) {
         if (i >= first) {
-          return compile_translation(master, translations[i - first], settings, threads_per_job,
-                                     workers, messages);
+          return compile_translation(master, translations[i - first], settings, threads, workers,
+                                     messages);
         }
         TranslationStatus status;
         status.record = outcome.master;
         run->diag.capture = &messages;
-        run->threads = threads_per_job;
+        run->threads = threads();
         // Nothing is written, and no old output touched, once an error has been seen.
         bool written = master.error_count != 0 ||
                        survive_fatal(run->diag, [&] { write_master_outputs(*run, settings); });
