@@ -10,7 +10,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <thread>
 
 #include "frontend/pack_name.h"
@@ -213,8 +212,9 @@ std::vector<TranslationStatus> run_in_order(WorkerPool& workers,
   std::atomic<int32_t> running{0};
   const int32_t threads = std::max(jobs, 1);
   const JobThreads share = [&] {
-    if (next.load() < count)
+    if (next.load() < count) {
       return std::max<int32_t>(threads / static_cast<int32_t>(std::min<size_t>(count, threads)), 1);
+    }
     return std::max(threads / std::max(running.load(), 1), 1);
   };
   auto work = [&](size_t) {
