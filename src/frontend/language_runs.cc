@@ -255,29 +255,32 @@ std::vector<TranslationStatus> run_in_order(WorkerPool& workers,
 // pass splits a file of this many bytes per thread or more; --all runs a job per thread.
 constexpr uintmax_t BYTES_PER_HELPER = 128 << 10;
 int32_t helpers_wanted(const RunSettings& settings, size_t job_count,
-                       const std::vector<std::string>& translations) {
+                       const std::vector<uintmax_t>& translation_sizes) {
   std::error_code error;
   uintmax_t bytes = fs::file_size(MASTER_FILE, error);
   if (error) bytes = 0;
   uintmax_t largest = 0;
-  for (const std::string& file : translations) {
-    uintmax_t size = fs::file_size(file, error);
-    if (!error) largest = std::max(largest, size);
-  }
+  for (uintmax_t size : translation_sizes) largest = std::max(largest, size);
   uintmax_t useful = std::max<uintmax_t>(job_count, 1 + (bytes + largest) / BYTES_PER_HELPER);
   return static_cast<int32_t>(std::min<uintmax_t>(std::max(settings.jobs, 1), useful)) - 1;
 }
 
-// Job indexes for `first` jobs and then one per translation: those first, then the
-// translations from the largest file down, so that the last to start are the shortest.
-std::vector<size_t> largest_first(const std::vector<std::string>& translations, size_t first) {
+// The size of each file, 0 for one that has none to tell.
+std::vector<uintmax_t> file_sizes(const std::vector<std::string>& files) {
   std::vector<uintmax_t> sizes;
-  for (const std::string& file : translations) {
+  for (const std::string& file : files) {
     std::error_code error;
     uintmax_t size = fs::file_size(file, error);
     sizes.push_back(error ? 0 : size);
   }
-  std::vector<size_t> order(first + translations.size());
+  return sizes;
+}
+
+// Job indexes for `first` jobs and then one per translation (of the `sizes` given): those
+// first, then the translations from the largest file down, so that the last to start are the
+// shortest.
+std::vector<size_t> largest_first(const std::vector<uintmax_t>& sizes, size_t first) {
+  std::vector<size_t> order(first + sizes.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(first), order.end(),
                    [&](size_t a, size_t b) { return sizes[a - first] > sizes[b - first]; });
@@ -304,7 +307,8 @@ RunOutcome run_languages(const RunSettings& settings, bool write_master,
   // The master's outputs are one more job beside the translations: they only read the master.
   const size_t first = write_master ? 1 : 0;
   const size_t count = first + translations.size();
-  WorkerPool workers(helpers_wanted(settings, count, translations));
+  const std::vector<uintmax_t> sizes = file_sizes(translations);
+  WorkerPool workers(helpers_wanted(settings, count, sizes));
   auto run = std::make_unique<Run>();
   apply_settings(*run, settings);
   run->workers = &workers;
@@ -329,7 +333,7 @@ RunOutcome run_languages(const RunSettings& settings, bool write_master,
   }
   bool pseudo_written = true;
   std::vector<TranslationStatus> records = run_in_order(
-      workers, largest_first(translations, first), settings.jobs,
+      workers, largest_first(sizes, first), settings.jobs,
       [&](size_t i, std::string& messages, const JobThreads& threads) {
         if (i >= first) {
           return compile_translation(master, translations[i - first], settings, threads, workers,

@@ -124,12 +124,4 @@ bool read_file_bytes(const std::string& path, std::string& bytes) {
   return ok;
 }
 
-void print_formatted(Diagnostics& diag, const std::string& lines) {
-  if (diag.capture != nullptr) {
-    *diag.capture += lines;
-  } else {
-    std::fwrite(lines.data(), 1, lines.size(), stderr);
-  }
-}
-
 }  // namespace lexicomp

@@ -66,7 +66,4 @@ bool read_file_bytes(const std::string& path, std::string& bytes);
 // pack into `bytes`; false, after the error "cannot be read", when it cannot be.
 bool read_requested_pack(const InspectRequest& request, Diagnostics& diag, std::string& bytes);
 
-// Write text that diagnostics already formatted where `diag` writes its lines.
-void print_formatted(Diagnostics& diag, const std::string& lines);
-
 }  // namespace lexicomp

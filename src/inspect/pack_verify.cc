@@ -111,7 +111,7 @@ void verify_bytes(const InspectRequest& request, std::string_view bytes, const P
   const char* master_file = request.master_file.c_str();
   const Master* master = sources->master();
   if (master == nullptr) {
-    print_formatted(diag, sources->messages);
+    diag.print_formatted(sources->messages);
     diag.report_error("%s does not compile, so the pack cannot be checked against it", master_file);
     return;
   }
@@ -127,7 +127,7 @@ void verify_bytes(const InspectRequest& request, std::string_view bytes, const P
   if (!sources->file_given) return;
   const char* file = request.file.c_str();
   if (!sources->file_compiles) {
-    print_formatted(diag, sources->messages);
+    diag.print_formatted(sources->messages);
     diag.report_error("%s does not compile, so the pack cannot be compared with it", file);
   } else if (bytes != sources->file_pack) {
     diag.report_error("the pack is not what %s compiles to now: the first difference is %s", file,

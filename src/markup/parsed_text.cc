@@ -32,9 +32,7 @@ const KeptText* ParseStore::keep(const ParsedText& parsed, const LanguagePropert
   size_t record = sizeof(KeptText) + parsed.count * sizeof(ParsedCommand);
   if (record > block_size_ - block_used_) {
     size_t next = block_size_ == 0 ? FIRST_BLOCK : std::min(2 * block_size_, LARGEST_BLOCK);
-    block_size_ = std::max(next, record);
-    blocks_.emplace_back(new unsigned char[block_size_]);
-    block_used_ = 0;
+    start_block(std::max(next, record));
   }
   unsigned char* room = blocks_.back().get() + block_used_;
   block_used_ += record;
@@ -51,9 +49,12 @@ const KeptText* ParseStore::keep_main(const ParsedText& parsed, const LanguagePr
 }
 
 void ParseStore::reserve(size_t bytes) {
-  if (!blocks_.empty()) return;
-  block_size_ = std::max(FIRST_BLOCK, bytes);
-  blocks_.emplace_back(new unsigned char[block_size_]);
+  if (blocks_.empty()) start_block(std::max(FIRST_BLOCK, bytes));
+}
+
+void ParseStore::start_block(size_t size) {
+  blocks_.emplace_back(new unsigned char[size]);
+  block_size_ = size;
   block_used_ = 0;
 }
 

@@ -95,6 +95,7 @@ class ParseStore {
   // the heap of a thread's allocator stops the page faults of every other thread meanwhile.
   static constexpr size_t FIRST_BLOCK = 256 << 10;
   static constexpr size_t LARGEST_BLOCK = 4 << 20;
+  void start_block(size_t size);
   std::vector<std::unique_ptr<unsigned char[]>> blocks_;
   size_t block_size_ = 0;
   size_t block_used_ = 0;

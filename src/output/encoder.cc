@@ -63,6 +63,14 @@ void encode_parsed(Run& run, const ParsedText& parsed) {
   auto put_plain = [&](uint32_t length) { append_bytes(run, text + at, length); };
   // The emitters may cut their parameter up in place, so each gets a copy.
   char param[PARAM_BUFFER_SIZE];
+  // Most commands are one code byte without a parameter, which needs no call.
+  auto emit_as = [&](const CommandDef& row) {
+    if (row.emitter == EMIT_PLAIN && param[0] == '\0') {
+      append_byte(run, row.value);
+    } else {
+      emit(run, row, param);
+    }
+  };
   for (uint32_t i = 0; i < parsed.count; ++i) {
     const ParsedCommand& written = parsed.commands[i];
     put_plain(written.start - at);
@@ -78,13 +86,8 @@ void encode_parsed(Run& run, const ParsedText& parsed) {
       append_byte(run, written.case_index);
     }
     if (command.consumes <= 0) {
-      // Most commands are one code byte without a parameter, which needs no call. An
-      // argument number here was refused by the signature.
-      if (command.emitter == EMIT_PLAIN && param_text.empty()) {
-        append_byte(run, command.value);
-      } else {
-        emit(run, command, param);
-      }
+      // An argument number here was refused by the signature.
+      emit_as(command);
       continue;
     }
     int32_t argument = written.argument;
@@ -100,11 +103,7 @@ void encode_parsed(Run& run, const ParsedText& parsed) {
     if (master == nullptr) {
       run.diag.report_fatal("%s: No argument exists at position %d", enc.current_string, position);
     }
-    if (master->emitter == EMIT_PLAIN && param_text.empty()) {
-      append_byte(run, master->value);
-    } else {
-      emit(run, *master, param);
-    }
+    emit_as(*master);
   }
   if (parsed.failure != NO_FAILURE) {
     // What comes before the refused command stays encoded; the rest of the text is dropped.

@@ -160,7 +160,7 @@ void encode_groups(Run& run, const std::vector<TranslatedString>& own,
   }
 }
 
-// One run of groups encoded on a thread of its own: a run of passes of its own on the same
+// One run of groups encoded by a helper of the run: a run of passes of its own on the same
 // master, language and translation, whose messages wait until those before them are out.
 struct PackPart {
   PackPart(const Run& run, uint32_t first_group, uint32_t end_group)
@@ -203,7 +203,7 @@ std::vector<std::string> language_pack_pieces(Run& run, UntranslatedMode mode) {
   const std::vector<TranslatedString>& own = run.translation.strings;
 
   // The first run of groups is encoded here, behind the header and with the run's own
-  // messages; the others on threads of their own, each into its own piece.
+  // messages; the others by the run's helpers, each into its own piece.
   std::vector<std::unique_ptr<PackPart>> parts;
   for (size_t k = 1; k < starts.size(); ++k) {
     uint32_t end = k + 1 < starts.size() ? starts[k + 1] : GROUP_COUNT;

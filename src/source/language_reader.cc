@@ -56,6 +56,8 @@ void lint_definition(Run& run, const Definition& definition, bool master) {
 // Handle the lines of `buffer` in place. A line ends after a line feed, whatever its length,
 // and its content ends at its first zero byte, as a C string read from it would.
 void read_lines(Run& run, TextBuffer& buffer, bool master) {
+  // The kept parses of a translation's texts take about half its size: room made at once.
+  if (!master) run.translation.parsed.reserve(buffer.size());
   if (run.lint) lint_file_start(run.diag, std::string_view(buffer.c_str(), buffer.size()));
   run.diag.current_line = 1;
   char* p = buffer.data();
@@ -131,7 +133,6 @@ void handle_line(Run& run, char* line, bool master) {
 void read_language_text(Run& run, const std::string& name, std::string_view text, bool master) {
   TextBuffer& buffer = start_file(run, name, master);
   buffer = TextBuffer(text);
-  if (!master) run.translation.parsed.reserve(buffer.size());
   read_lines(run, buffer, master);
 }
 
@@ -167,7 +168,6 @@ void read_language_file(Run& run, const std::string& path, bool master) {
     run.diag.current_line = 0;
     run.diag.report_fatal("Cannot open file");
   }
-  if (!master) run.translation.parsed.reserve(buffer.size());
   read_lines(run, buffer, master);
 }
 

@@ -128,18 +128,13 @@ Started start_lexicomp(const fs::path& working_directory, const std::vector<std:
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
-    if (file_size_limit > 0) {
-      // An ignored SIGXFSZ makes the write fail with EFBIG instead of killing the process.
-      signal(SIGXFSZ, SIG_IGN);
-      struct rlimit limit = {static_cast<rlim_t>(file_size_limit),
-                             static_cast<rlim_t>(file_size_limit)};
-      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
-    }
-    if (address_space_limit > 0) {
-      struct rlimit limit = {static_cast<rlim_t>(address_space_limit),
-                             static_cast<rlim_t>(address_space_limit)};
-      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
-    }
+    // An ignored SIGXFSZ makes the write fail with EFBIG instead of killing the process.
+    if (file_size_limit > 0) signal(SIGXFSZ, SIG_IGN);
+    auto cap = [](int resource, long bytes) {
+      struct rlimit limit = {static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+      return bytes <= 0 || setrlimit(resource, &limit) == 0;
+    };
+    if (!cap(RLIMIT_FSIZE, file_size_limit) || !cap(RLIMIT_AS, address_space_limit)) _exit(127);
     execv(argv[0], argv.data());
     _exit(127);
   }
