@@ -37,29 +37,30 @@ void put_pack_header(ByteSink& out, const Run& run, const uint32_t (&extents)[GR
 }
 
 // The file names messages show while the pack is built: the master's and the translation's
-// take turns in current_file, swapped rather than copied, twice for every translated string.
+// take turns, twice for every translated string, so the messages are pointed at them
+// (Diagnostics::shown_file) rather than given copies.
 struct ShownFile {
   ShownFile(const std::string& master, const std::string& translation)
       : master_file(master), translation_file(translation) {}
   const std::string& master_file;
   const std::string& translation_file;
-  std::string other;    // the name not in current_file
-  int translated = -1;  // whether current_file is the translation's; -1 before the first text
+  int translated = -1;  // whether the translation's file is shown; -1 before the first text
 };
 
 // Messages about a text point at the file and line that defined it.
 void point_at(Run& run, ShownFile& shown, bool translated, int32_t line) {
   if (shown.translated != static_cast<int>(translated)) {
-    if (shown.translated == -1) {
-      run.diag.current_file = translated ? shown.translation_file : shown.master_file;
-      shown.other = translated ? shown.master_file : shown.translation_file;
-    } else {
-      std::swap(run.diag.current_file, shown.other);
-    }
+    run.diag.shown_file = translated ? &shown.translation_file : &shown.master_file;
     shown.translated = translated;
   }
   run.diag.current_line = line;
 }
+
+// Leaves the file of the last text met in current_file, however the encoding ends.
+struct SettledFile {
+  Diagnostics& diag;
+  ~SettledFile() { diag.settle_file(); }
+};
 
 const TranslatedString NOT_TRANSLATED;
 
@@ -216,12 +217,14 @@ std::vector<std::string> language_pack_pieces(Run& run, UntranslatedMode mode) {
     if (k == 0) {
       out.bytes.reserve(starts.size() == 1 ? estimate : part_estimate + PACK_HEADER_SIZE);
       put_pack_header(out, run, extents);
+      SettledFile settled{run.diag};
       encode_groups(run, own, extents, 0, starts.size() > 1 ? starts[1] : GROUP_COUNT, mode, shown,
                     out);
       return;
     }
     PackPart& part = *parts[k - 1];
     part.out.bytes.reserve(part_estimate);
+    SettledFile settled{part.part.diag};
     encode_groups(part.part, own, extents, part.first, part.end, mode, part.shown, part.out);
   });
   if (failures[0]) std::rethrow_exception(failures[0]);

@@ -153,6 +153,30 @@ TEST(LanguagePack, FittedPluralsOfAFallbackAreReportedAtTheStringsLine) {
             pack_records(pack));
 }
 
+// Messages of a translation's pack alternate between its file and the master's, one shown for
+// each text, one named for a whole string between them, and the location left behind is the
+// last text's.
+TEST(LanguagePack, MessagesNameTheFileOfEachText) {
+  TestRun t;
+  read_language_text(t.run, "lang/english.txt",
+                     "A:{BLUE x}a\nB:{NUM} {P a b}\nE:e\nC:{BLUE x}c\nD:d\n", true);
+  compute_version(t.run);
+  read_language_text(t.run, "lang/xx.txt", "##plural 1\nC:{BLUE x}z\nA:{BLUE x}y\n", false);
+  t.messages.clear();
+  language_pack_bytes(t.run, UNTRANSLATED_WARNING);
+  EXPECT_EQ(
+      "lang/xx.txt:3: Warning: Ignoring trailing letters in command\n"
+      "lang/english.txt:2: Warning: 'B' is untranslated\n"
+      "lang/english.txt:2: Warning: 'B' is untranslated. Tweaking english string to allow "
+      "compilation for plural forms\n"
+      "lang/english.txt:3: Warning: 'E' is untranslated\n"
+      "lang/xx.txt:2: Warning: Ignoring trailing letters in command\n"
+      "lang/english.txt:5: Warning: 'D' is untranslated\n",
+      t.messages);
+  EXPECT_EQ("lang/english.txt", t.diag.current_file);
+  EXPECT_EQ(5, t.diag.current_line);
+}
+
 // An empty case name takes the first case number not declared, so its number is that of the
 // language the pack is made in: a translation that declares cases of its own, even after the
 // line, moves it (a parse kept from the master's version pass or the line's check would not).

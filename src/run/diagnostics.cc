@@ -22,7 +22,8 @@ void Diagnostics::emit_line(DiagnosticLevel level, std::string_view message) {
     *message_copy += message;
     *message_copy += '\n';
   }
-  print_formatted(format_diagnostic(form, path_prefix, current_file, current_line, level, message));
+  const std::string& file = shown_file != nullptr ? *shown_file : current_file;
+  print_formatted(format_diagnostic(form, path_prefix, file, current_line, level, message));
 }
 
 void Diagnostics::print_formatted(std::string_view lines) {

@@ -24,6 +24,9 @@ struct Diagnostics {
   DiagnosticFormat form = DiagnosticFormat::TEXT;
   std::string path_prefix;              // before every file name in the JSON and GITHUB forms
   std::string* message_copy = nullptr;  // also receives each message's text and a line end
+  // When set, the file that messages name in place of current_file: a pass that turns from one
+  // file to another for every text points here rather than copying names. settle_file ends it.
+  const std::string* shown_file = nullptr;
 
   // Print "file:line: Warning: message"; changes nothing else.
   void report_warning(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -35,6 +38,12 @@ struct Diagnostics {
   void print_fatal(const std::string& message);
   // Print lines that a copy of this one captured, where this one prints; counts nothing.
   void print_formatted(std::string_view lines);
+  // Make the file shown, if any, current_file again.
+  void settle_file() {
+    if (shown_file == nullptr) return;
+    current_file = *shown_file;
+    shown_file = nullptr;
+  }
 
  private:
   void emit(DiagnosticLevel level, const char* format, va_list args)
@@ -46,12 +55,14 @@ struct Diagnostics {
 class ScopedLocation {
  public:
   ScopedLocation(Diagnostics& diag, const std::string& file, int32_t line)
-      : diag_(diag), file_(diag.current_file), line_(diag.current_line) {
+      : diag_(diag), file_(diag.current_file), shown_(diag.shown_file), line_(diag.current_line) {
     diag.current_file = file;
+    diag.shown_file = nullptr;
     diag.current_line = line;
   }
   ~ScopedLocation() {
     diag_.current_file = file_;
+    diag_.shown_file = shown_;
     diag_.current_line = line_;
   }
   ScopedLocation(const ScopedLocation&) = delete;
@@ -60,6 +71,7 @@ class ScopedLocation {
  private:
   Diagnostics& diag_;
   std::string file_;
+  const std::string* shown_;
   int32_t line_;
 };
 
