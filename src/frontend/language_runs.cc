@@ -55,7 +55,7 @@ void make_parent(Diagnostics& diag, const RunSettings& settings, const std::stri
 }
 
 // The master run's outputs: the pack, then the header.
-void write_master_outputs(Run& run, const RunSettings& settings) {
+void write_master_outputs(Run& run, const RunSettings& settings, ReleasedFiles& released) {
   std::vector<std::string> pack = language_pack_pieces(run, UNTRANSLATED_NONE);
   if (settings.check) {
     // The header is built all the same, so that a check costs what the run would.
@@ -64,7 +64,7 @@ void write_master_outputs(Run& run, const RunSettings& settings) {
   }
   std::string pack_path = output_path(settings, MASTER_PACK);
   make_parent(run.diag, settings, pack_path);
-  replace_file(run.diag, pack_path, pack);
+  replace_file(run.diag, pack_path, pack, {}, &released);
   std::string header_path = output_path(settings, HEADER_FILE);
   make_parent(run.diag, settings, header_path);
   write_header(run, header_path, output_path(settings, HEADER_TEMPORARY));
@@ -110,7 +110,8 @@ using JobThreads = std::function<int32_t()>;
 // One translation against the shared master; its messages go to `messages`.
 TranslationStatus compile_translation(const Master& master, const std::string& file,
                                       const RunSettings& settings, const JobThreads& threads,
-                                      WorkerPool& workers, std::string& messages) {
+                                      WorkerPool& workers, ReleasedFiles& released,
+                                      std::string& messages) {
   auto run = std::make_unique<Run>(master);
   apply_settings(*run, settings);
   run->workers = &workers;
@@ -148,7 +149,7 @@ TranslationStatus compile_translation(const Master& master, const std::string& f
     std::vector<std::string> pieces = language_pack_pieces(*run, settings.mode);
     if (!settings.check) {
       make_parent(run->diag, settings, pack);
-      replace_file(run->diag, pack, pieces);
+      replace_file(run->diag, pack, pieces, {}, &released);
     }
     state = finished_state(run->diag, settings.check);
   });
@@ -309,6 +310,8 @@ RunOutcome run_languages(const RunSettings& settings, bool write_master,
   const size_t count = first + translations.size();
   const std::vector<uintmax_t> sizes = file_sizes(translations);
   WorkerPool workers(helpers_wanted(settings, count, sizes));
+  // The packs replaced are let go of while the jobs go on.
+  ReleasedFiles released;
   auto run = std::make_unique<Run>();
   apply_settings(*run, settings);
   run->workers = &workers;
@@ -332,28 +335,30 @@ RunOutcome run_languages(const RunSettings& settings, bool write_master,
     take_counts(outcome.master, run->diag);
   }
   bool pseudo_written = true;
-  std::vector<TranslationStatus> records = run_in_order(
-      workers, largest_first(sizes, first), settings.jobs,
-      [&](size_t i, std::string& messages, const JobThreads& threads) {
-        if (i >= first) {
-          return compile_translation(master, translations[i - first], settings, threads, workers,
-                                     messages);
-        }
-        TranslationStatus status;
-        status.record = outcome.master;
-        run->diag.capture = &messages;
-        run->threads = threads();
-        // Nothing is written, and no old output touched, once an error has been seen.
-        bool written = master.error_count != 0 ||
-                       survive_fatal(run->diag, [&] { write_master_outputs(*run, settings); });
-        status.record.state =
-            written ? finished_state(run->diag, settings.check) : RecordState::FATAL;
-        take_counts(status.record, run->diag);
-        if (!settings.pseudo_file.empty() && master.error_count == 0) {
-          pseudo_written = write_pseudo_pack(*run, settings, messages);
-        }
-        return status;
-      });
+  std::vector<TranslationStatus> records =
+      run_in_order(workers, largest_first(sizes, first), settings.jobs,
+                   [&](size_t i, std::string& messages, const JobThreads& threads) {
+                     if (i >= first) {
+                       return compile_translation(master, translations[i - first], settings,
+                                                  threads, workers, released, messages);
+                     }
+                     TranslationStatus status;
+                     status.record = outcome.master;
+                     run->diag.capture = &messages;
+                     run->threads = threads();
+                     // Nothing is written, and no old output touched, once an error has been seen.
+                     bool written = master.error_count != 0 || survive_fatal(run->diag, [&] {
+                                      write_master_outputs(*run, settings, released);
+                                    });
+                     status.record.state =
+                         written ? finished_state(run->diag, settings.check) : RecordState::FATAL;
+                     take_counts(status.record, run->diag);
+                     if (!settings.pseudo_file.empty() && master.error_count == 0) {
+                       pseudo_written = write_pseudo_pack(*run, settings, messages);
+                     }
+                     return status;
+                   });
+  released.finish();
   if (write_master) {
     outcome.master = std::move(records.front().record);
     records.erase(records.begin());

@@ -61,7 +61,7 @@ int create_temporary(const std::string& path, std::string& name) {
   return fd;
 }
 
-bool rename_over(const std::string& from, const std::string& to) {
+bool rename_over(const std::string& from, const std::string& to, ReleasedFiles* released) {
   // The file replaced is held (by a handle that opens nothing) until the rename is done: a file
   // system frees the blocks of a file, and may discard them on the disk, when its last
   // reference goes, which would otherwise be inside the rename, under the directory's lock, so
@@ -69,7 +69,13 @@ bool rename_over(const std::string& from, const std::string& to) {
   int replaced = ::open(to.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   bool renamed = std::rename(from.c_str(), to.c_str()) == 0;
   int rename_error = errno;
-  if (replaced >= 0) ::close(replaced);
+  if (replaced >= 0) {
+    if (released != nullptr) {
+      released->release(replaced);
+    } else {
+      ::close(replaced);
+    }
+  }
   errno = rename_error;
   return renamed;
 }
@@ -79,7 +85,8 @@ void replace_file(Diagnostics& diag, const std::string& path, const std::string&
 }
 
 void replace_file(Diagnostics& diag, const std::string& path,
-                  const std::vector<std::string>& pieces, std::string_view last) {
+                  const std::vector<std::string>& pieces, std::string_view last,
+                  ReleasedFiles* released) {
   std::string temporary;
   int fd = create_temporary(path, temporary);
   if (fd < 0) diag.report_fatal("can't open %s", path.c_str());
@@ -87,7 +94,7 @@ void replace_file(Diagnostics& diag, const std::string& path,
     ::unlink(temporary.c_str());
     diag.report_fatal("can't write %s", path.c_str());
   }
-  if (!rename_over(temporary, path)) {
+  if (!rename_over(temporary, path, released)) {
     ::unlink(temporary.c_str());
     diag.report_fatal("rename() failed");
   }

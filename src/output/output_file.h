@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "output/released_files.h"
 #include "run/diagnostics.h"
 
 namespace lexicomp {
@@ -21,9 +22,9 @@ bool write_and_close(int fd, const std::string& bytes);
 // The same for bytes in pieces: each of `pieces`, then `last`.
 bool write_and_close(int fd, const std::vector<std::string>& pieces, std::string_view last);
 
-// rename(from, to), with the freeing of a file replaced at `to` left until after it. False
-// with errno set when the rename failed.
-bool rename_over(const std::string& from, const std::string& to);
+// rename(from, to), with the freeing of a file replaced at `to` left until after it, and given
+// to `released` when there is one. False with errno set when the rename failed.
+bool rename_over(const std::string& from, const std::string& to, ReleasedFiles* released = nullptr);
 
 // Replace `path` with `bytes` so that readers see the old file or the new one, never a part:
 // the bytes go to a temporary file of a unique name beside it, which is renamed over it when
@@ -31,8 +32,10 @@ bool rename_over(const std::string& from, const std::string& to);
 // as it was and the temporary file is removed. Fatal "can't open %s", "can't write %s" (with
 // `path`) or "rename() failed".
 void replace_file(Diagnostics& diag, const std::string& path, const std::string& bytes);
-// The same for bytes in pieces: each of `pieces`, then `last`.
+// The same for bytes in pieces: each of `pieces`, then `last`; the file replaced is let go of
+// through `released` when there is one.
 void replace_file(Diagnostics& diag, const std::string& path,
-                  const std::vector<std::string>& pieces, std::string_view last = {});
+                  const std::vector<std::string>& pieces, std::string_view last = {},
+                  ReleasedFiles* released = nullptr);
 
 }  // namespace lexicomp

@@ -1,11 +1,13 @@
 #include "output/output_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <vector>
 
 #include "testing/process.h"
 
@@ -73,6 +75,68 @@ TEST(CreateTemporary, NamesAreUniqueBesideThePath) {
   EXPECT_TRUE(write_and_close(a, "x"));
   EXPECT_TRUE(write_and_close(b, "y"));
   EXPECT_EQ("x", dir.read(fs::path(first).filename()));
+}
+
+// A pipe reads as ended only once every handle of its writing end is closed.
+bool write_end_closed(int read_end) {
+  char byte;
+  return ::read(read_end, &byte, 1) == 0;
+}
+
+TEST(ReleasedFiles, EveryHandleIsClosedOnceFinished) {
+  for (int count : {0, 1, 3, 40}) {
+    SCOPED_TRACE(count);
+    std::vector<int> read_ends;
+    {
+      ReleasedFiles released;
+      for (int i = 0; i < count; ++i) {
+        int ends[2];
+        ASSERT_EQ(0, ::pipe2(ends, O_NONBLOCK | O_CLOEXEC));
+        read_ends.push_back(ends[0]);
+        released.release(ends[1]);
+      }
+      // Half the rounds finish explicitly, the others when the owner goes.
+      if (count % 2 == 1) {
+        released.finish();
+        for (int read_end : read_ends) EXPECT_TRUE(write_end_closed(read_end));
+      }
+    }
+    for (int read_end : read_ends) {
+      EXPECT_TRUE(write_end_closed(read_end));
+      ::close(read_end);
+    }
+  }
+}
+
+// Whether a handle of this process still refers to the file `old` describes.
+bool process_holds(const struct stat& old) {
+  for (const fs::directory_entry& fd : fs::directory_iterator("/proc/self/fd")) {
+    struct stat held = {};
+    if (::stat(fd.path().c_str(), &held) == 0 && held.st_dev == old.st_dev &&
+        held.st_ino == old.st_ino) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST(ReplaceFile, LetsGoOfTheReplacedFileThroughReleased) {
+  testing_support::TempDir dir;
+  dir.write("pack", "old");
+  const std::string path = (dir.path() / "pack").string();
+  struct stat old = {};
+  ASSERT_EQ(0, ::stat(path.c_str(), &old));
+  int ours = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(ours, 0);
+  EXPECT_TRUE(process_holds(old));  // the probe sees a handle when there is one
+  ::close(ours);
+
+  Diagnostics diag;
+  ReleasedFiles released;
+  replace_file(diag, path, std::vector<std::string>{"n", "e"}, "w", &released);
+  EXPECT_EQ("new", dir.read("pack"));
+  released.finish();
+  EXPECT_FALSE(process_holds(old));
 }
 
 }  // namespace
