@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "frontend/pack_name.h"
@@ -107,11 +108,12 @@ void describe(const Run& run, TranslationStatus& status) {
 // The threads a job may take for its pack as it comes to it.
 using JobThreads = std::function<int32_t()>;
 
-// One translation against the shared master; its messages go to `messages`.
+// One translation against the shared master, from its bytes when they were read already; its
+// messages go to `messages`.
 TranslationStatus compile_translation(const Master& master, const std::string& file,
-                                      const RunSettings& settings, const JobThreads& threads,
-                                      WorkerPool& workers, ReleasedFiles& released,
-                                      std::string& messages) {
+                                      FileBytes* early, const RunSettings& settings,
+                                      const JobThreads& threads, WorkerPool& workers,
+                                      ReleasedFiles& released, std::string& messages) {
   auto run = std::make_unique<Run>(master);
   apply_settings(*run, settings);
   run->workers = &workers;
@@ -120,7 +122,8 @@ TranslationStatus compile_translation(const Master& master, const std::string& f
   const std::string pack = output_path(settings, derive_pack_name(file));
   RecordState state = RecordState::FATAL;
   bool survived = survive_fatal(run->diag, [&] {
-    read_language_file(*run, file, false);
+    read_language_bytes(*run, file, early != nullptr ? std::move(*early) : read_file_bytes(file),
+                        false);
     if (settings.skip_below >= 0) {
       ResultRecord read = translation_record(*run, pack);
       if (below_percentage(read.translated, read.strings, settings.skip_below)) {
@@ -316,9 +319,28 @@ RunOutcome run_languages(const RunSettings& settings, bool write_master,
   apply_settings(*run, settings);
   run->workers = &workers;
   run->master_run = write_master;
+  // While the master is read, the helpers read the files of the translations that start
+  // first, which they would otherwise wait for once it is done.
+  const std::vector<size_t> start_order = largest_first(sizes, first);
+  const size_t at_once = std::min(count, static_cast<size_t>(std::max(settings.jobs, 1)));
+  std::vector<size_t> early_jobs;
+  for (size_t k = 0; k < at_once; ++k) {
+    if (start_order[k] >= first) early_jobs.push_back(start_order[k] - first);
+  }
+  std::vector<std::optional<FileBytes>> early(translations.size());
   bool read = survive_fatal(run->diag, [&] {
-    read_language_file(*run, MASTER_FILE, true);
-    compute_version(*run);
+    std::vector<std::exception_ptr> failures =
+        run_parts(&workers, 1 + early_jobs.size(), [&](size_t k) {
+          if (k == 0) {
+            read_language_file(*run, MASTER_FILE, true);
+            compute_version(*run);
+            return;
+          }
+          size_t i = early_jobs[k - 1];
+          early[i] = read_file_bytes(translations[i]);
+        });
+    // A file that could not be read ahead (out of memory) is read by its job.
+    if (failures[0]) std::rethrow_exception(failures[0]);
   });
   const Master& master = finish_master(*run);
   outcome.master = master_record(master, output_path(settings, MASTER_PACK));
@@ -335,29 +357,30 @@ RunOutcome run_languages(const RunSettings& settings, bool write_master,
     take_counts(outcome.master, run->diag);
   }
   bool pseudo_written = true;
-  std::vector<TranslationStatus> records =
-      run_in_order(workers, largest_first(sizes, first), settings.jobs,
-                   [&](size_t i, std::string& messages, const JobThreads& threads) {
-                     if (i >= first) {
-                       return compile_translation(master, translations[i - first], settings,
-                                                  threads, workers, released, messages);
-                     }
-                     TranslationStatus status;
-                     status.record = outcome.master;
-                     run->diag.capture = &messages;
-                     run->threads = threads();
-                     // Nothing is written, and no old output touched, once an error has been seen.
-                     bool written = master.error_count != 0 || survive_fatal(run->diag, [&] {
-                                      write_master_outputs(*run, settings, released);
-                                    });
-                     status.record.state =
-                         written ? finished_state(run->diag, settings.check) : RecordState::FATAL;
-                     take_counts(status.record, run->diag);
-                     if (!settings.pseudo_file.empty() && master.error_count == 0) {
-                       pseudo_written = write_pseudo_pack(*run, settings, messages);
-                     }
-                     return status;
-                   });
+  std::vector<TranslationStatus> records = run_in_order(
+      workers, start_order, settings.jobs,
+      [&](size_t i, std::string& messages, const JobThreads& threads) {
+        if (i >= first) {
+          size_t t = i - first;
+          return compile_translation(master, translations[t], early[t] ? &*early[t] : nullptr,
+                                     settings, threads, workers, released, messages);
+        }
+        TranslationStatus status;
+        status.record = outcome.master;
+        run->diag.capture = &messages;
+        run->threads = threads();
+        // Nothing is written, and no old output touched, once an error has been seen.
+        bool written = master.error_count != 0 || survive_fatal(run->diag, [&] {
+                         write_master_outputs(*run, settings, released);
+                       });
+        status.record.state =
+            written ? finished_state(run->diag, settings.check) : RecordState::FATAL;
+        take_counts(status.record, run->diag);
+        if (!settings.pseudo_file.empty() && master.error_count == 0) {
+          pseudo_written = write_pseudo_pack(*run, settings, messages);
+        }
+        return status;
+      });
   released.finish();
   if (write_master) {
     outcome.master = std::move(records.front().record);

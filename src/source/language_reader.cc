@@ -137,8 +137,12 @@ void read_language_text(Run& run, const std::string& name, std::string_view text
 }
 
 void read_language_file(Run& run, const std::string& path, bool master) {
-  TextBuffer& buffer = start_file(run, path, master);
-  bool ok = false;
+  read_language_bytes(run, path, read_file_bytes(path), master);
+}
+
+FileBytes read_file_bytes(const std::string& path) {
+  FileBytes bytes;
+  TextBuffer& buffer = bytes.buffer;
   if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
     // Read straight into a buffer of the file's size, so that its bytes are held once; a file
     // that grows meanwhile, or has no size to ask for, makes the buffer grow.
@@ -160,14 +164,20 @@ void read_language_file(Run& run, const std::string& path, bool master) {
       std::memcpy(grown.data() + got, more.data(), more.size());
       buffer = std::move(grown);
     }
-    ok = !std::ferror(file);
+    bytes.read = !std::ferror(file);
     std::fclose(file);
   }
-  if (!ok) {
+  return bytes;
+}
+
+void read_language_bytes(Run& run, const std::string& path, FileBytes bytes, bool master) {
+  TextBuffer& buffer = start_file(run, path, master);
+  if (!bytes.read) {
     // Nothing of the file was read, so there is no line to point at.
     run.diag.current_line = 0;
     run.diag.report_fatal("Cannot open file");
   }
+  buffer = std::move(bytes.buffer);
   read_lines(run, buffer, master);
 }
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "testing/process.h"
 #include "testing/test_run.h"
 
 namespace lexicomp {
@@ -237,6 +239,26 @@ TEST(ReadLanguageFile, UnopenableFileIsFatalAtLineZero) {
   t.messages.clear();
   EXPECT_THROW(read_language_file(t.run, "/", false), FatalError);  // a directory
   EXPECT_EQ("/:0: FATAL: Cannot open file\n", t.messages);
+}
+
+// Bytes read ahead are the file as it was then; a file that could not be read is fatal only
+// once its lines are due, at line zero under the name given.
+TEST(ReadLanguageFile, BytesReadAheadAreReadLater) {
+  testing_support::TempDir dir;
+  dir.write("english.txt", "A:a\nB:b");
+  const std::string path = (dir.path() / "english.txt").string();
+  FileBytes bytes = read_file_bytes(path);
+  ASSERT_TRUE(bytes.read);
+  std::filesystem::remove(path);
+  FileBytes none = read_file_bytes(path);
+  EXPECT_FALSE(none.read);
+
+  TestRun t;
+  read_language_bytes(t.run, "lang/english.txt", std::move(bytes), true);
+  EXPECT_EQ("0x0 A@1=a\n0x1 B@2=b\n", dump(t.table));
+  EXPECT_EQ("", t.messages);
+  EXPECT_THROW(read_language_bytes(t.run, "lang/xx.txt", std::move(none), false), FatalError);
+  EXPECT_EQ("lang/xx.txt:0: FATAL: Cannot open file\n", t.messages);
 }
 
 TEST(TrimLineEnd, RemovesOnlyLineEndsAndBlanks) {
