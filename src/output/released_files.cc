@@ -2,8 +2,8 @@
 
 #include <unistd.h>
 
+#include <new>
 #include <system_error>
-#include <utility>
 
 namespace lexicomp {
 
