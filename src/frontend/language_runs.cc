@@ -196,7 +196,8 @@ bool write_report(const Master& master, const RunSettings& settings,
 // and print each one's messages in index order as soon as it and those before it are done:
 // the output is the same whatever the timing. This thread is one of those that run them.
 // Each job is told how many threads it may use: one each while jobs are left to start, then
-// an even share of them among the jobs still running, as the last ones would leave most idle.
+// its own and every one without a job, as the last ones would leave most idle. Jobs that ask
+// at once share the idle ones, part by part.
 template <typename Job>
 std::vector<TranslationStatus> run_in_order(WorkerPool& workers,
                                             const std::vector<size_t>& start_order, int32_t jobs,
@@ -219,7 +220,7 @@ std::vector<TranslationStatus> run_in_order(WorkerPool& workers,
     if (next.load() < count) {
       return std::max<int32_t>(threads / static_cast<int32_t>(std::min<size_t>(count, threads)), 1);
     }
-    return std::max(threads / std::max(running.load(), 1), 1);
+    return std::max(threads - running.load() + 1, 1);
   };
   auto work = [&](size_t) {
     for (size_t started; (started = next.fetch_add(1)) < count;) {
