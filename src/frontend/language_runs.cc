@@ -192,6 +192,12 @@ bool write_report(const Master& master, const RunSettings& settings,
       diag, [&] { replace_file(diag, settings.report_file, status_page(master, statuses)); });
 }
 
+// How many of `count` jobs run at once under --jobs=`jobs`: the first that many of the start
+// order start together.
+size_t jobs_at_once(size_t count, int32_t jobs) {
+  return std::min(count, static_cast<size_t>(std::max(jobs, 1)));
+}
+
 // Run jobs 0 to count - 1, `jobs` of them at once, started in the order `start_order` gives,
 // and print each one's messages in index order as soon as it and those before it are done:
 // the output is the same whatever the timing. This thread is one of those that run them.
@@ -245,8 +251,7 @@ std::vector<TranslationStatus> run_in_order(WorkerPool& workers,
       }
     }
   };
-  const size_t at_once = std::min(count, static_cast<size_t>(threads));
-  for (const std::exception_ptr& lost : workers.run_parts(at_once, work)) {
+  for (const std::exception_ptr& lost : workers.run_parts(jobs_at_once(count, jobs), work)) {
     if (lost) std::rethrow_exception(lost);
   }
   if (failed != count) std::rethrow_exception(slots[failed].failure);
@@ -323,9 +328,8 @@ RunOutcome run_languages(const RunSettings& settings, bool write_master,
   // While the master is read, the helpers read the files of the translations that start
   // first, which they would otherwise wait for once it is done.
   const std::vector<size_t> start_order = largest_first(sizes, first);
-  const size_t at_once = std::min(count, static_cast<size_t>(std::max(settings.jobs, 1)));
   std::vector<size_t> early_jobs;
-  for (size_t k = 0; k < at_once; ++k) {
+  for (size_t k = 0; k < jobs_at_once(count, settings.jobs); ++k) {
     if (start_order[k] >= first) early_jobs.push_back(start_order[k] - first);
   }
   std::vector<std::optional<FileBytes>> early(translations.size());

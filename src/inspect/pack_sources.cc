@@ -1,6 +1,5 @@
 #include "inspect/pack_sources.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <new>
 
@@ -114,14 +113,9 @@ bool read_requested_pack(const InspectRequest& request, Diagnostics& diag, std::
 }
 
 bool read_file_bytes(const std::string& path, std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  bytes.clear();
-  char chunk[65536];
-  while (size_t count = std::fread(chunk, 1, sizeof chunk, file)) bytes.append(chunk, count);
-  bool ok = !std::ferror(file);
-  std::fclose(file);
-  return ok;
+  FileBytes file = read_file_bytes(path);
+  if (file.read) bytes.assign(file.buffer.c_str(), file.buffer.size());
+  return file.read;
 }
 
 }  // namespace lexicomp

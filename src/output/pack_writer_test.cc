@@ -20,6 +20,13 @@ std::string master_pack(TestRun& t, const std::string& master) {
   return language_pack_bytes(t.run, UNTRANSLATED_NONE);
 }
 
+// The run of `translation` (lang/xx.txt) against `master`, read and ready for its pack.
+void read_translation(TestRun& t, const std::string& master, const std::string& translation) {
+  read_language_text(t.run, "lang/english.txt", master, true);
+  compute_version(t.run);
+  read_language_text(t.run, "lang/xx.txt", translation, false);
+}
+
 using Records = std::vector<std::string>;
 
 TEST(WriteSizePrefix, OneByteBelow0xC0AndTwoUpTo0x3FFF) {
@@ -140,10 +147,7 @@ TEST(LanguagePack, EncoderMessagesCarryTheTextsOwnLine) {
 
 TEST(LanguagePack, FittedPluralsOfAFallbackAreReportedAtTheStringsLine) {
   TestRun t;
-  read_language_text(t.run, "lang/english.txt",
-                     "##case nom\nSTR_A:{NUM} {P a b}\nSTR_A.nom:{NUM} {P c d}\n", true);
-  compute_version(t.run);
-  read_language_text(t.run, "lang/xx.txt", "##plural 1\n", false);
+  read_translation(t, "##case nom\nSTR_A:{NUM} {P a b}\nSTR_A.nom:{NUM} {P c d}\n", "##plural 1\n");
   std::string pack = language_pack_bytes(t.run, UNTRANSLATED_NONE);
   const std::string warning =
       "lang/english.txt:2: Warning: 'STR_A' is untranslated. Tweaking english string to allow "
@@ -158,10 +162,8 @@ TEST(LanguagePack, FittedPluralsOfAFallbackAreReportedAtTheStringsLine) {
 // last text's.
 TEST(LanguagePack, MessagesNameTheFileOfEachText) {
   TestRun t;
-  read_language_text(t.run, "lang/english.txt",
-                     "A:{BLUE x}a\nB:{NUM} {P a b}\nE:e\nC:{BLUE x}c\nD:d\n", true);
-  compute_version(t.run);
-  read_language_text(t.run, "lang/xx.txt", "##plural 1\nC:{BLUE x}z\nA:{BLUE x}y\n", false);
+  read_translation(t, "A:{BLUE x}a\nB:{NUM} {P a b}\nE:e\nC:{BLUE x}c\nD:d\n",
+                   "##plural 1\nC:{BLUE x}z\nA:{BLUE x}y\n");
   t.messages.clear();
   language_pack_bytes(t.run, UNTRANSLATED_WARNING);
   EXPECT_EQ(
@@ -187,9 +189,7 @@ TEST(LanguagePack, AnEmptyCaseNameIsNumberedByTheLanguageOfThePack) {
             pack_records(master_pack(m, master)));
 
   TestRun t;
-  read_language_text(t.run, "lang/english.txt", master, true);
-  compute_version(t.run);
-  read_language_text(t.run, "lang/xx.txt", "B:{STRING.} x\n##case acc\n", false);
+  read_translation(t, master, "B:{STRING.} x\n##case acc\n");
   EXPECT_EQ((Records{"05 9d 03 88 20 61", "05 9d 03 88 20 78", "end"}),
             pack_records(language_pack_bytes(t.run, UNTRANSLATED_NONE)));
   EXPECT_EQ("", t.messages);
@@ -231,9 +231,7 @@ TEST(LanguagePack, ThreadsChangeNothing) {
     WorkerPool workers(threads - 1);
     t.run.threads = threads;
     t.run.workers = &workers;
-    read_language_text(t.run, "lang/english.txt", master, true);
-    compute_version(t.run);
-    read_language_text(t.run, "lang/xx.txt", translation, false);
+    read_translation(t, master, translation);
     Outcome o{};
     try {
       std::vector<std::string> pieces = language_pack_pieces(t.run, UNTRANSLATED_WARNING);
