@@ -32,11 +32,12 @@ struct RejectedLine {
 // another translation.
 struct Translation {
   std::string file;
-  std::vector<TranslatedString> strings;  // by id; sized when the file is first read
-  std::deque<TextBuffer> text_buffers;    // the file's bytes, cut up in place by the reader
-  ParseStore parsed;                      // the commands of the texts taken
-  int32_t unknown = 0;                    // lines whose name the master lacks
-  bool keep_rejected = false;             // for the status page
+  std::vector<TranslatedString> strings;    // by id; sized when the file is first read
+  std::deque<TextBuffer> text_buffers;      // the file's bytes, cut up in place by the reader
+  ParseStore parsed;                        // the commands of the texts taken
+  int32_t unknown = 0;                      // lines whose name the master lacks
+  const StringEntry* last_found = nullptr;  // of the last line, where the next is looked for
+  bool keep_rejected = false;               // for the status page
   std::vector<RejectedLine> rejected_lines;
 };
 

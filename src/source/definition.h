@@ -9,7 +9,7 @@ namespace lexicomp {
 struct Definition {
   const char* name;
   size_t name_size;  // strlen(name)
-  uint64_t hash;     // index_hash(name)
+  uint64_t hash;     // index_hash(name); 0 where no index lookup needed it
   const StringEntry* entry;
   const char* case_name;
   const char* text;

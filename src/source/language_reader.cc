@@ -18,7 +18,7 @@ namespace {
 constexpr size_t TOUCH_STRIDE = 4096;
 
 // Name, case name and text of a definition line; false (after the error) without a ':'.
-bool split_definition(Run& run, char* line, Definition& out) {
+bool split_definition(Run& run, char* line, bool master, Definition& out) {
   char* colon = std::strchr(line, ':');
   if (colon == nullptr) {
     run.diag.report_error("Line has no ':' delimiter");
@@ -34,8 +34,16 @@ bool split_definition(Run& run, char* line, Definition& out) {
 
   out.name = line;
   out.name_size = static_cast<size_t>((dot != nullptr ? dot : name_end) - line);
-  out.hash = index_hash(line, out.name_size);
-  out.entry = find_string(run.master->table, line, out.hash);
+  const StringTable& table = run.master->table;
+  out.hash = 0;
+  out.entry = nullptr;
+  // A translation's lines are looked for where the last one was found, first.
+  if (!master) out.entry = find_string_near(table, run.translation.last_found, line, out.name_size);
+  if (out.entry == nullptr) {
+    out.hash = index_hash(line, out.name_size);
+    out.entry = find_string(table, line, out.hash);
+  }
+  if (!master && out.entry != nullptr) run.translation.last_found = out.entry;
   out.case_name = dot != nullptr ? dot + 1 : nullptr;
   out.text = colon + 1;
   return true;
@@ -121,7 +129,7 @@ void handle_line(Run& run, char* line, bool master) {
       break;
   }
   Definition definition;
-  if (!split_definition(run, line, definition)) return;
+  if (!split_definition(run, line, master, definition)) return;
   if (run.lint) lint_definition(run, definition, master);
   if (master) {
     apply_master_rules(run, definition);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "output/version_hash.h"
 #include "testing/process.h"
 #include "testing/test_run.h"
 
@@ -228,6 +229,34 @@ TEST(ReadTranslation, SplitsLinesButCreatesNoEntries) {
   EXPECT_EQ(
       "lang/x.txt:2: Error: Line has no ':' delimiter\n"
       "lang/x.txt:3: Warning: String name 'A' does not exist in master file\n",
+      t.messages);
+}
+
+TEST(ReadTranslation, FindsEachNameWhateverItsOrder) {
+  TestRun t;
+  std::string master = "##case acc\n";
+  for (int i = 0; i < 30; ++i) master += "S" + std::to_string(i) + ":m" + std::to_string(i) + "\n";
+  read_language_text(t.run, "lang/english.txt", master, true);
+  compute_version(t.run);
+  // In order with gaps, a case line, names a byte short or long of the next ones, a name
+  // twice, then backwards and far ahead.
+  read_language_text(t.run, "lang/x.txt",
+                     "S0:a\nS0.acc:b\nS1:c\nS4:d\nS:e\nS50:f\nS5:g\nS5:h\nS13:i\nS2:j\n"
+                     "S29:k\nS6:l\n",
+                     false);
+  std::string got;
+  for (uint32_t id = 0; id < 30; ++id) {
+    const TranslatedString& s = t.run.translation.strings[id];
+    if (s.text == nullptr) continue;
+    got += std::to_string(id) + "=" + s.text;
+    for (const CaseVariant& v : s.cases) got += std::string(" [") + v.text + "]";
+    got += " ";
+  }
+  EXPECT_EQ("0=a [b] 1=c 2=j 4=d 5=g 6=l 13=i 29=k ", got);
+  EXPECT_EQ(
+      "lang/x.txt:5: Warning: String name 'S' does not exist in master file\n"
+      "lang/x.txt:6: Warning: String name 'S50' does not exist in master file\n"
+      "lang/x.txt:8: Error: String name 'S5' is used multiple times\n",
       t.messages);
 }
 

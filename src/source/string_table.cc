@@ -161,6 +161,22 @@ const StringEntry* find_string(const StringTable& table, const char* name, uint6
   }
 }
 
+const StringEntry* find_string_near(const StringTable& table, const StringEntry* near,
+                                    const char* name, size_t size) {
+  // Far enough to pass the few strings a translation leaves out in a row.
+  constexpr uint32_t LOOK_AHEAD = 8;
+  if (near == nullptr) return nullptr;
+  uint32_t last = std::min<uint32_t>(near->id + LOOK_AHEAD, SLOT_COUNT - 1);
+  for (uint32_t id = near->id; id <= last; ++id) {
+    const StringEntry* entry = table.slots[id];
+    if (entry != nullptr && name_size(*entry) == size &&
+        std::memcmp(entry->name, name, size) == 0) {
+      return entry;
+    }
+  }
+  return nullptr;
+}
+
 uint32_t group_extent(const StringTable& table, uint32_t group) { return table.extents[group]; }
 
 std::vector<uint32_t> share_groups(const StringTable& table, int32_t threads, size_t bytes,

@@ -114,6 +114,12 @@ const StringEntry* find_string(const StringTable& table, const char* name);
 // The same, with index_hash(name) already known.
 const StringEntry* find_string(const StringTable& table, const char* name, uint64_t hash);
 
+// The entry named `name` (of strlen `size`) when it is `near` or one of the few ids behind it,
+// else nullptr, and find_string must be asked. A translation mostly follows its master's order,
+// so its next name is usually there, found without the index's reads all over memory.
+const StringEntry* find_string_near(const StringTable& table, const StringEntry* near,
+                                    const char* name, size_t size);
+
 // One more than the highest used position in group `group` (0..31); 0 for an empty group.
 // Walks in id order need look no further in a group.
 uint32_t group_extent(const StringTable& table, uint32_t group);

@@ -238,6 +238,43 @@ TEST(SipHash13, MatchesKnownAnswers) {
   }
 }
 
+TEST(FindStringNear, FindsOnlyTheExactNameAtOrShortlyBehindTheHint) {
+  TestRun t;
+  // Ids 10 to 13 used, 14 to 16 free, then 17; the highest id too, for the end of the table.
+  const StringEntry& a = add(t.table, 10, "STR_A");
+  add(t.table, 11, "STR_AB");
+  add(t.table, 12, "STR_");
+  add(t.table, 13, "STR_A2");
+  add(t.table, 17, "STR_GAP");
+  add(t.table, 26, "STR_FAR");
+  const StringEntry& last = add(t.table, MAX_STRING_ID, "STR_LAST");
+  const struct {
+    const char* name;
+    uint32_t id;  // 0: not found near the hint
+    bool in_table;
+  } cases[] = {
+      {"STR_A", 10, true},   {"STR_AB", 11, true},  {"STR_", 12, true}, {"STR_A2", 13, true},
+      {"STR_GAP", 17, true}, {"STR_FAR", 0, true},  // beyond the look-ahead: the index's
+      {"STR_LAST", 0, true}, {"STR_ABC", 0, false}, {"STR", 0, false},  {"", 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StringEntry* found =
+        find_string_near(t.table, &a, c.name, std::char_traits<char>::length(c.name));
+    const StringEntry* indexed = find_string(t.table, c.name);
+    EXPECT_EQ(c.in_table, indexed != nullptr);
+    if (c.id == 0) {
+      EXPECT_EQ(nullptr, found);
+    } else {
+      ASSERT_NE(nullptr, found);
+      EXPECT_EQ(c.id, found->id);
+      EXPECT_EQ(indexed, found);
+    }
+  }
+  EXPECT_EQ(&last, find_string_near(t.table, &last, "STR_LAST", 8));
+  EXPECT_EQ(nullptr, find_string_near(t.table, nullptr, "STR_A", 5));
+}
+
 TEST(GroupExtent, IsOneAboveTheHighestUsedPositionOfItsGroup) {
   TestRun t;
   add(t.table, 5, "A");
