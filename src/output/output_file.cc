@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -17,11 +18,16 @@ std::atomic<unsigned> temporary_serial{0};
 // A fresh name is tried when one is taken: a stale leftover or a planted file only costs a try.
 constexpr int TEMPORARY_ATTEMPTS = 100;
 
+// The most one write() hands the kernel. Given megabytes at once, it caches them in 2 MB
+// pages, and a virtual machine that reports its free memory to the host gets those back slowly:
+// 21 packs of 2.6 MB took 400 ms to write in one write() each, 15 ms in these pieces.
+constexpr size_t WRITE_CHUNK = 256 << 10;
+
 bool write_all(int fd, std::string_view bytes) {
   const char* p = bytes.data();
   size_t left = bytes.size();
   while (left > 0) {
-    ssize_t written = ::write(fd, p, left);
+    ssize_t written = ::write(fd, p, std::min(left, WRITE_CHUNK));
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) return false;
     p += written;

@@ -139,5 +139,26 @@ TEST(ReplaceFile, LetsGoOfTheReplacedFileThroughReleased) {
   EXPECT_FALSE(process_holds(old));
 }
 
+// Large pieces go to the kernel in several writes; every byte must land once, in order.
+TEST(ReplaceFile, WritesLargePiecesWholeAndInOrder) {
+  testing_support::TempDir dir;
+  const std::string path = (dir.path() / "pack").string();
+  std::vector<std::string> pieces;
+  std::string expected;
+  for (size_t size : {size_t{0}, size_t{1}, size_t{262143}, size_t{262144}, size_t{262145},
+                      size_t{3 << 20} + 7}) {
+    std::string piece(size, '\0');
+    for (size_t i = 0; i < size; ++i) piece[i] = static_cast<char>((i * 7 + pieces.size()) % 251);
+    expected += piece;
+    pieces.push_back(std::move(piece));
+  }
+  std::string last(600001, 'z');
+  expected += last;
+  Diagnostics diag;
+  replace_file(diag, path, pieces, last);
+  EXPECT_TRUE(dir.read("pack") == expected);
+  EXPECT_EQ(expected.size(), fs::file_size(path));
+}
+
 }  // namespace
 }  // namespace lexicomp
