@@ -161,8 +161,11 @@ const StringEntry* find_string(const StringTable& table, const char* name, uint6
   }
 }
 
-const StringEntry* find_string_near(const StringTable& table, const StringEntry* near,
-                                    const char* name, size_t size) {
+// Out of line: inlined in the reader's loop, it kept the compiler from inlining the name hash
+// there, which every line of the master paid for.
+[[gnu::noinline]] const StringEntry* find_string_near(const StringTable& table,
+                                                      const StringEntry* near, const char* name,
+                                                      size_t size) {
   // Far enough to pass the few strings a translation leaves out in a row.
   constexpr uint32_t LOOK_AHEAD = 8;
   if (near == nullptr) return nullptr;
