@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "output/untranslated_mode.h"
 #include "run/run.h"
+#include "run/untranslated_mode.h"
 
 namespace lexicomp::fuzzing {
 

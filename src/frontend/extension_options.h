@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/diagnostic_format.h"
 #include "frontend/options.h"
-#include "run/diagnostic_format.h"
 
 namespace lexicomp {
 

@@ -13,15 +13,15 @@
 #include <optional>
 #include <thread>
 
+#include "base/output_file.h"
+#include "base/thread_memory.h"
+#include "base/worker_pool.h"
 #include "frontend/pack_name.h"
 #include "output/header_writer.h"
-#include "output/output_file.h"
 #include "output/pack_writer.h"
 #include "output/version_hash.h"
 #include "pseudo/pseudo_locale.h"
 #include "report/status_page.h"
-#include "run/thread_memory.h"
-#include "run/worker_pool.h"
 #include "source/language_reader.h"
 
 namespace lexicomp {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "output/untranslated_mode.h"
+#include "base/diagnostic_format.h"
+#include "report/result_record.h"
 #include "report/translation_status.h"
-#include "run/diagnostic_format.h"
-#include "run/result_record.h"
+#include "run/untranslated_mode.h"
 
 namespace lexicomp {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "output/untranslated_mode.h"
+#include "run/untranslated_mode.h"
 
 namespace lexicomp {
 

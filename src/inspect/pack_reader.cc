@@ -2,10 +2,10 @@
 
 #include <iterator>
 
+#include "markup/language_properties.h"
 #include "output/choices.h"
 #include "output/codes.h"
 #include "output/pack_writer.h"
-#include "source/language_properties.h"
 
 namespace lexicomp {
 namespace {

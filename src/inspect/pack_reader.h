@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/diagnostics.h"
 #include "markup/command_table.h"
-#include "run/diagnostics.h"
-#include "source/string_table.h"
+#include "strings/string_table.h"
 
 namespace lexicomp {
 

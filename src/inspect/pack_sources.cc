@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <new>
 
+#include "base/file_bytes.h"
 #include "output/pack_writer.h"
 #include "output/version_hash.h"
 #include "source/language_reader.h"
@@ -107,15 +108,13 @@ bool read_requested_pack(const InspectRequest& request, Diagnostics& diag, std::
   diag.path_prefix = request.path_prefix;
   diag.current_file = request.pack;
   diag.current_line = 0;
-  if (read_file_bytes(request.pack, bytes)) return true;
+  FileBytes file = read_file_bytes(request.pack);
+  if (file.read) {
+    bytes.assign(file.buffer.c_str(), file.buffer.size());
+    return true;
+  }
   diag.report_error("cannot be read");
   return false;
-}
-
-bool read_file_bytes(const std::string& path, std::string& bytes) {
-  FileBytes file = read_file_bytes(path);
-  if (file.read) bytes.assign(file.buffer.c_str(), file.buffer.size());
-  return file.read;
 }
 
 }  // namespace lexicomp

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "output/untranslated_mode.h"
-#include "run/diagnostic_format.h"
+#include "base/diagnostic_format.h"
 #include "run/run.h"
+#include "run/untranslated_mode.h"
 
 namespace lexicomp {
 
@@ -58,9 +58,6 @@ std::unique_ptr<PackSources> compile_sources(const InspectRequest& request);
 std::unique_ptr<PackSources> compile_source_texts(const InspectRequest& request,
                                                   const std::string* master_text,
                                                   const std::string* file_text);
-
-// The whole file at `path` into `bytes`; false when it cannot be read.
-bool read_file_bytes(const std::string& path, std::string& bytes);
 
 // Point `diag` at the request's pack (line 0, in the request's diagnostic form) and read the
 // pack into `bytes`; false, after the error "cannot be read", when it cannot be.

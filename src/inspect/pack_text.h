@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "inspect/pack_reader.h"
+#include "markup/language_properties.h"
 #include "markup/signature.h"
-#include "source/language_properties.h"
 
 namespace lexicomp {
 

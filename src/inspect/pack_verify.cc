@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "base/file_bytes.h"
 #include "inspect/pack_reader.h"
 #include "output/pack_writer.h"
 
@@ -142,9 +143,13 @@ int verify_pack(const InspectRequest& request) {
   std::string header_text;
   std::error_code error;
   bool has_header = std::filesystem::exists(request.header_file, error);
-  if (has_header && !read_file_bytes(request.header_file, header_text)) {
-    diag.report_error("%s cannot be read", request.header_file.c_str());
-    has_header = false;
+  if (has_header) {
+    FileBytes header = read_file_bytes(request.header_file);
+    header_text.assign(header.buffer.c_str(), header.buffer.size());
+    if (!header.read) {
+      diag.report_error("%s cannot be read", request.header_file.c_str());
+      has_header = false;
+    }
   }
   std::unique_ptr<PackSources> sources = compile_sources(request);
   verify_bytes(request, bytes, sources.get(), has_header ? &header_text : nullptr, diag);

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/diagnostics.h"
 #include "inspect/pack_sources.h"
-#include "run/diagnostics.h"
 
 namespace lexicomp {
 

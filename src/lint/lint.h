@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "run/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace lexicomp {
 

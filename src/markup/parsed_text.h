@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/diagnostics.h"
 #include "markup/command_table.h"
-#include "run/diagnostics.h"
-#include "source/language_properties.h"
+#include "markup/language_properties.h"
 
 namespace lexicomp {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "base/diagnostics.h"
 #include "markup/command_table.h"
+#include "markup/language_properties.h"
 #include "markup/parsed_text.h"
-#include "run/diagnostics.h"
-#include "source/language_properties.h"
 
 namespace lexicomp {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "output/output_file.h"
+#include "base/output_file.h"
 
 namespace lexicomp {
 namespace {

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/output_file.h"
+#include "base/worker_pool.h"
 #include "markup/parsed_text.h"
 #include "markup/signature.h"
 #include "output/codes.h"
 #include "output/encoder.h"
-#include "output/output_file.h"
-#include "run/worker_pool.h"
 
 namespace lexicomp {
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "output/byte_sink.h"
-#include "output/untranslated_mode.h"
 #include "run/run.h"
+#include "run/untranslated_mode.h"
 
 namespace lexicomp {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "base/worker_pool.h"
 #include "output/version_hash.h"
-#include "run/worker_pool.h"
 #include "source/language_reader.h"
 #include "testing/hex.h"
 #include "testing/test_run.h"

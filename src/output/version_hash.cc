@@ -4,9 +4,9 @@
 #include <exception>
 #include <vector>
 
+#include "base/worker_pool.h"
 #include "markup/parsed_text.h"
 #include "markup/scanner.h"
-#include "run/worker_pool.h"
 
 namespace lexicomp {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/worker_pool.h"
 #include "markup/parsed_text.h"
-#include "run/worker_pool.h"
 #include "source/language_reader.h"
 #include "testing/test_run.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/diagnostics.h"
+#include "base/diagnostics.h"
 #include "run/master.h"
 
 namespace lexicomp {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "run/result_record.h"
+#include "report/result_record.h"
 
 namespace lexicomp {
 namespace {

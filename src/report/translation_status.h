@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "run/result_record.h"
+#include "report/result_record.h"
 #include "run/translation.h"
 
 namespace lexicomp {

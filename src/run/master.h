@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "markup/language_properties.h"
 #include "markup/parsed_text.h"
-#include "source/language_properties.h"
-#include "source/string_table.h"
+#include "strings/string_table.h"
 
 namespace lexicomp {
 

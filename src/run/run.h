@@ -2,13 +2,13 @@
 
 #include <memory>
 
+#include "base/diagnostics.h"
+#include "base/worker_pool.h"
 #include "lint/lint.h"
+#include "markup/language_properties.h"
 #include "output/encoder_state.h"
-#include "run/diagnostics.h"
 #include "run/master.h"
 #include "run/translation.h"
-#include "run/worker_pool.h"
-#include "source/language_properties.h"
 
 namespace lexicomp {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "markup/parsed_text.h"
-#include "source/string_table.h"
+#include "strings/string_table.h"
 
 namespace lexicomp {
 

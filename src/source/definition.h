@@ -1,6 +1,6 @@
 #pragma once
 
-#include "source/string_table.h"
+#include "strings/string_table.h"
 
 namespace lexicomp {
 

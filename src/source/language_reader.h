@@ -3,8 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/file_bytes.h"
+#include "base/text_buffer.h"
 #include "run/run.h"
-#include "source/text_buffer.h"
 
 namespace lexicomp {
 
@@ -12,12 +13,6 @@ namespace lexicomp {
 // otherwise. A file that cannot be read is fatal.
 void read_language_file(Run& run, const std::string& path, bool master);
 
-// A file's bytes, read ahead of its lines (while the master is read, say).
-struct FileBytes {
-  TextBuffer buffer;
-  bool read = false;  // false when the file could not be opened or read
-};
-FileBytes read_file_bytes(const std::string& path);
 // read_language_file of the bytes that read_file_bytes(path) gave; its failure is fatal here.
 void read_language_bytes(Run& run, const std::string& path, FileBytes bytes, bool master);
 

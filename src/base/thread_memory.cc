@@ -1,4 +1,4 @@
-#include "run/thread_memory.h"
+#include "base/thread_memory.h"
 
 #include <climits>  // also says which C library this is
 

@@ -1,4 +1,4 @@
-#include "output/output_file.h"
+#include "base/output_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "run/result_record.h"
+#include "report/result_record.h"
 
 #include <gtest/gtest.h>
 

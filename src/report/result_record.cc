@@ -1,8 +1,8 @@
-#include "run/result_record.h"
+#include "report/result_record.h"
 
 #include <cstdio>
 
-#include "run/diagnostic_format.h"
+#include "base/diagnostic_format.h"
 
 namespace lexicomp {
 

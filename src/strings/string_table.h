@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "source/text_buffer.h"
+#include "base/text_buffer.h"
 
 namespace lexicomp {
 

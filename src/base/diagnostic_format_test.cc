@@ -1,4 +1,4 @@
-#include "run/diagnostic_format.h"
+#include "base/diagnostic_format.h"
 
 #include <gtest/gtest.h>
 

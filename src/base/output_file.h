@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "output/released_files.h"
-#include "run/diagnostics.h"
+#include "base/diagnostics.h"
+#include "base/released_files.h"
 
 namespace lexicomp {
 

@@ -1,4 +1,4 @@
-#include "source/language_properties.h"
+#include "markup/language_properties.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "source/text_buffer.h"
+#include "base/text_buffer.h"
 
 #include <cstring>
 

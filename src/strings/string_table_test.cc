@@ -1,4 +1,4 @@
-#include "source/string_table.h"
+#include "strings/string_table.h"
 
 #include <gtest/gtest.h>
 

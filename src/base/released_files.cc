@@ -1,4 +1,4 @@
-#include "output/released_files.h"
+#include "base/released_files.h"
 
 #include <unistd.h>
 

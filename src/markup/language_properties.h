@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "run/diagnostics.h"
+#include "base/diagnostics.h"
 
 namespace lexicomp {
 

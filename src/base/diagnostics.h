@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "run/diagnostic_format.h"
+#include "base/diagnostic_format.h"
 
 namespace lexicomp {
 
