@@ -7,6 +7,7 @@
 #include "markup/scanner.h"
 #include "markup/template_check.h"
 #include "output/encoder.h"
+#include "output/encoder_state.h"
 #include "support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -39,10 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
     if (check_against_template(run.diag, lang, language.c_str(), templ.c_str(), "STR_FUZZ")) {
-      extract_signature(run.diag, lang, run.enc.current_signature, templ.c_str());
-      run.enc.current_string = "STR_FUZZ";
-      run.enc.strict_plural_count = (size & 1) != 0;
-      encode_text(run, language.c_str());
+      Encoder encoder(run);
+      extract_signature(run.diag, lang, encoder.enc.current_signature, templ.c_str());
+      encoder.enc.current_string = "STR_FUZZ";
+      encoder.enc.strict_plural_count = (size & 1) != 0;
+      encode_text(encoder, language.c_str());
     }
   } catch (const FatalError&) {
   }

@@ -13,7 +13,7 @@
 
 namespace {
 
-using lexicomp::InspectRequest;
+using lexicomp::Options;
 using lexicomp::PackSources;
 
 const std::string MASTER =
@@ -26,12 +26,10 @@ const std::string TRANSLATION =
     "STR_B:{CURRENCY} {BLUE}\nSTR_C.acc:{P 0 a b}{NUM}\nSTR_D:{1:COMMA} {0:STRING}\n"
     "STR_E:{SETXY 1 2}{SETX 10}\nSTR_F:{G=z}{G 0 i j k}{STRING.acc}\n";
 
-InspectRequest request_for(const std::string& file) {
-  InspectRequest request;
+Options request_for(const std::string& file) {
+  Options request;
   request.pack = "fuzz.lng";
-  request.master_file = "lang/english.txt";
-  request.file = file;
-  request.header_file = "table/strings.h";
+  request.translation_file = file;
   return request;
 }
 
@@ -65,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } ways[] = {
       {nullptr, ""}, {fixture.master.get(), ""}, {fixture.translation.get(), "lang/xx.txt"}};
   for (const auto& way : ways) {
-    InspectRequest request = request_for(way.file);
+    Options request = request_for(way.file);
     std::string messages;
     lexicomp::Diagnostics diag;
     diag.capture = &messages;

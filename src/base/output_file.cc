@@ -67,7 +67,19 @@ int create_temporary(const std::string& path, std::string& name) {
   return fd;
 }
 
-bool rename_over(const std::string& from, const std::string& to, ReleasedFiles* released) {
+ReplacedFile& ReplacedFile::operator=(ReplacedFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.take();
+  }
+  return *this;
+}
+
+ReplacedFile::~ReplacedFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool rename_over(const std::string& from, const std::string& to, ReplacedFile* replaced_file) {
   // The file replaced is held (by a handle that opens nothing) until the rename is done: a file
   // system frees the blocks of a file, and may discard them on the disk, when its last
   // reference goes, which would otherwise be inside the rename, under the directory's lock, so
@@ -76,8 +88,8 @@ bool rename_over(const std::string& from, const std::string& to, ReleasedFiles* 
   bool renamed = std::rename(from.c_str(), to.c_str()) == 0;
   int rename_error = errno;
   if (replaced >= 0) {
-    if (released != nullptr) {
-      released->release(replaced);
+    if (replaced_file != nullptr) {
+      *replaced_file = ReplacedFile(replaced);
     } else {
       ::close(replaced);
     }
@@ -90,9 +102,8 @@ void replace_file(Diagnostics& diag, const std::string& path, const std::string&
   replace_file(diag, path, std::vector<std::string>{}, bytes);
 }
 
-void replace_file(Diagnostics& diag, const std::string& path,
-                  const std::vector<std::string>& pieces, std::string_view last,
-                  ReleasedFiles* released) {
+ReplacedFile replace_file(Diagnostics& diag, const std::string& path,
+                          const std::vector<std::string>& pieces, std::string_view last) {
   std::string temporary;
   int fd = create_temporary(path, temporary);
   if (fd < 0) diag.report_fatal("can't open %s", path.c_str());
@@ -100,10 +111,12 @@ void replace_file(Diagnostics& diag, const std::string& path,
     ::unlink(temporary.c_str());
     diag.report_fatal("can't write %s", path.c_str());
   }
-  if (!rename_over(temporary, path, released)) {
+  ReplacedFile replaced;
+  if (!rename_over(temporary, path, &replaced)) {
     ::unlink(temporary.c_str());
     diag.report_fatal("rename() failed");
   }
+  return replaced;
 }
 
 }  // namespace lexicomp

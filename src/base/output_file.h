@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "base/diagnostics.h"
-#include "base/released_files.h"
 
 namespace lexicomp {
 
@@ -22,9 +21,32 @@ bool write_and_close(int fd, const std::string& bytes);
 // The same for bytes in pieces: each of `pieces`, then `last`.
 bool write_and_close(int fd, const std::vector<std::string>& pieces, std::string_view last);
 
-// rename(from, to), with the freeing of a file replaced at `to` left until after it, and given
-// to `released` when there is one. False with errno set when the rename failed.
-bool rename_over(const std::string& from, const std::string& to, ReleasedFiles* released = nullptr);
+// The file that a rename replaced, held by a handle that opens nothing: its blocks are freed
+// when this lets go of it, at once unless the holder hands the handle on (take()).
+class ReplacedFile {
+ public:
+  ReplacedFile() = default;
+  explicit ReplacedFile(int fd) : fd_(fd) {}
+  ReplacedFile(ReplacedFile&& other) noexcept : fd_(other.take()) {}
+  ReplacedFile& operator=(ReplacedFile&& other) noexcept;
+  ~ReplacedFile();
+  ReplacedFile(const ReplacedFile&) = delete;
+  ReplacedFile& operator=(const ReplacedFile&) = delete;
+
+  // The handle, no longer this one's to close; -1 when no file was replaced.
+  int take() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// rename(from, to), with the freeing of a file replaced at `to` left until after it: into
+// `replaced` when given, else at once. False with errno set when the rename failed.
+bool rename_over(const std::string& from, const std::string& to, ReplacedFile* replaced = nullptr);
 
 // Replace `path` with `bytes` so that readers see the old file or the new one, never a part:
 // the bytes go to a temporary file of a unique name beside it, which is renamed over it when
@@ -32,10 +54,9 @@ bool rename_over(const std::string& from, const std::string& to, ReleasedFiles* 
 // as it was and the temporary file is removed. Fatal "can't open %s", "can't write %s" (with
 // `path`) or "rename() failed".
 void replace_file(Diagnostics& diag, const std::string& path, const std::string& bytes);
-// The same for bytes in pieces: each of `pieces`, then `last`; the file replaced is let go of
-// through `released` when there is one.
-void replace_file(Diagnostics& diag, const std::string& path,
-                  const std::vector<std::string>& pieces, std::string_view last = {},
-                  ReleasedFiles* released = nullptr);
+// The same for bytes in pieces: each of `pieces`, then `last`. Returns the file it replaced,
+// for a caller that lets go of it later.
+ReplacedFile replace_file(Diagnostics& diag, const std::string& path,
+                          const std::vector<std::string>& pieces, std::string_view last = {});
 
 }  // namespace lexicomp

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "base/released_files.h"
 #include "testing/process.h"
 
 namespace lexicomp {
@@ -133,7 +134,7 @@ TEST(ReplaceFile, LetsGoOfTheReplacedFileThroughReleased) {
 
   Diagnostics diag;
   ReleasedFiles released;
-  replace_file(diag, path, std::vector<std::string>{"n", "e"}, "w", &released);
+  released.release(replace_file(diag, path, std::vector<std::string>{"n", "e"}, "w").take());
   EXPECT_EQ("new", dir.read("pack"));
   released.finish();
   EXPECT_FALSE(process_holds(old));

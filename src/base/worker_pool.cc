@@ -140,4 +140,15 @@ std::vector<std::exception_ptr> run_parts(WorkerPool* pool, size_t parts,
   return failures;
 }
 
+size_t first_failure(const std::vector<std::exception_ptr>& failures) {
+  size_t k = 0;
+  while (k < failures.size() && !failures[k]) ++k;
+  return k;
+}
+
+void rethrow_first_failure(const std::vector<std::exception_ptr>& failures) {
+  size_t k = first_failure(failures);
+  if (k < failures.size()) std::rethrow_exception(failures[k]);
+}
+
 }  // namespace lexicomp

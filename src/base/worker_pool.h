@@ -51,4 +51,10 @@ class WorkerPool {
 std::vector<std::exception_ptr> run_parts(WorkerPool* pool, size_t parts,
                                           const std::function<void(size_t)>& work);
 
+// The index of the first part that failed, or failures.size() when none did.
+size_t first_failure(const std::vector<std::exception_ptr>& failures);
+// Rethrow what the first part that failed threw; nothing when none did. Parts pass on their
+// failures through here, in part order, as one thread running them all would have.
+void rethrow_first_failure(const std::vector<std::exception_ptr>& failures);
+
 }  // namespace lexicomp

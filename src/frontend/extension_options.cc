@@ -20,7 +20,7 @@ enum class Scope {
   ACTION,  // does something else instead of a run
 };
 
-using Apply = bool (*)(ExtensionOptions& options, std::string_view value, std::string& fault);
+using Apply = bool (*)(Options& options, std::string_view value, std::string& fault);
 
 // What an action takes beside it, on the action's row; which actions an option means
 // something beside, on the option's row (a run's option means nothing beside an action).
@@ -41,12 +41,12 @@ struct OptionRow {
   uint8_t fit = 0;
 };
 
-bool set_all(ExtensionOptions& o, std::string_view, std::string&) { return o.all = true; }
-bool set_check(ExtensionOptions& o, std::string_view, std::string&) { return o.check = true; }
-bool set_lint(ExtensionOptions& o, std::string_view, std::string&) { return o.lint = true; }
-bool set_help_all(ExtensionOptions& o, std::string_view, std::string&) { return o.help_all = true; }
+bool set_all(Options& o, std::string_view, std::string&) { return o.all = true; }
+bool set_check(Options& o, std::string_view, std::string&) { return o.check = true; }
+bool set_lint(Options& o, std::string_view, std::string&) { return o.lint = true; }
+bool set_help_all(Options& o, std::string_view, std::string&) { return o.help_all = true; }
 
-bool set_jobs(ExtensionOptions& o, std::string_view value, std::string& fault) {
+bool set_jobs(Options& o, std::string_view value, std::string& fault) {
   int32_t jobs = 0;
   bool digits =
       !value.empty() && value.size() <= 4 &&
@@ -62,7 +62,7 @@ bool set_jobs(ExtensionOptions& o, std::string_view value, std::string& fault) {
   return true;
 }
 
-bool set_stats(ExtensionOptions& o, std::string_view value, std::string& fault) {
+bool set_stats(Options& o, std::string_view value, std::string& fault) {
   if (value.empty() || value == "text") {
     o.stats = StatsFormat::TEXT;
   } else if (value == "json") {
@@ -74,7 +74,7 @@ bool set_stats(ExtensionOptions& o, std::string_view value, std::string& fault) 
   return true;
 }
 
-bool set_min_complete(ExtensionOptions& o, std::string_view value, std::string& fault) {
+bool set_min_complete(Options& o, std::string_view value, std::string& fault) {
   o.min_complete = parse_percentage(value);
   if (o.min_complete >= 0) return true;
   fault = "--min-complete needs a percentage from 0 to 100 with at most two decimals, not '" +
@@ -82,7 +82,7 @@ bool set_min_complete(ExtensionOptions& o, std::string_view value, std::string& 
   return false;
 }
 
-bool set_fail_on(ExtensionOptions& o, std::string_view value, std::string& fault) {
+bool set_fail_on(Options& o, std::string_view value, std::string& fault) {
   if (value != "error" && value != "warning") {
     fault = "--fail-on needs error or warning, not '" + std::string(value) + "'";
     return false;
@@ -91,7 +91,7 @@ bool set_fail_on(ExtensionOptions& o, std::string_view value, std::string& fault
   return true;
 }
 
-bool set_diagnostics(ExtensionOptions& o, std::string_view value, std::string& fault) {
+bool set_diagnostics(Options& o, std::string_view value, std::string& fault) {
   if (value == "text") {
     o.diagnostics = DiagnosticFormat::TEXT;
   } else if (value == "json") {
@@ -105,37 +105,37 @@ bool set_diagnostics(ExtensionOptions& o, std::string_view value, std::string& f
   return true;
 }
 
-bool set_path_prefix(ExtensionOptions& o, std::string_view value, std::string&) {
+bool set_path_prefix(Options& o, std::string_view value, std::string&) {
   o.path_prefix = value;
   return true;
 }
 
-bool set_report(ExtensionOptions& o, std::string_view value, std::string&) {
+bool set_report(Options& o, std::string_view value, std::string&) {
   o.report_file = value;
   return true;
 }
 
-bool set_pseudo(ExtensionOptions& o, std::string_view value, std::string&) {
+bool set_pseudo(Options& o, std::string_view value, std::string&) {
   o.pseudo_file = value;
   return true;
 }
 
-bool set_dump(ExtensionOptions& o, std::string_view value, std::string&) {
+bool set_dump(Options& o, std::string_view value, std::string&) {
   o.dump_pack = value;
   return true;
 }
 
-bool set_verify(ExtensionOptions& o, std::string_view value, std::string&) {
+bool set_verify(Options& o, std::string_view value, std::string&) {
   o.verify_pack = value;
   return true;
 }
 
-bool set_output_dir(ExtensionOptions& o, std::string_view value, std::string&) {
+bool set_output_dir(Options& o, std::string_view value, std::string&) {
   o.output_dir = value;
   return true;
 }
 
-bool set_skip_below(ExtensionOptions& o, std::string_view value, std::string& fault) {
+bool set_skip_below(Options& o, std::string_view value, std::string& fault) {
   o.skip_below = parse_percentage(value);
   if (o.skip_below >= 0) return true;
   fault = "--skip-below needs a percentage from 0 to 100 with at most two decimals, not '" +
@@ -215,8 +215,8 @@ std::string dashed(const OptionRow& row) { return std::string("--") + row.name; 
 
 // The "with" column against what the rest of the command line asks for.
 void check_scopes(CommandLine& line, const std::vector<const OptionRow*>& given) {
-  const ExtensionOptions& ext = line.extension;
-  Action base = line.base.action;
+  const Options& options = line.options;
+  Action base = options.action;
   // -v and -h print and end, and a base error ends too, so whether an option fits the run
   // matters only when there will be one.
   bool run_ahead = base == Action::MASTER_RUN || base == Action::TRANSLATION_RUN;
@@ -233,10 +233,10 @@ void check_scopes(CommandLine& line, const std::vector<const OptionRow*>& given)
     std::string name = dashed(*row);
     switch (row->scope) {
       case Scope::WITH_ALL:
-        if (!ext.all) line.errors.push_back(name + " needs --all");
+        if (!options.all) line.errors.push_back(name + " needs --all");
         continue;
       case Scope::WITH_MACHINE_DIAGNOSTICS:
-        if (ext.diagnostics == DiagnosticFormat::TEXT) {
+        if (options.diagnostics == DiagnosticFormat::TEXT) {
           line.errors.push_back(name + " needs --diagnostics=json or --diagnostics=github");
         }
         continue;
@@ -244,7 +244,7 @@ void check_scopes(CommandLine& line, const std::vector<const OptionRow*>& given)
         if (run_ahead && file && (row->fit & FIT_FILE) == 0) {
           line.errors.push_back(name + " cannot be used with a file argument");
         }
-        if (run_ahead && line.base.untranslated_mode != UNTRANSLATED_NONE &&
+        if (run_ahead && options.untranslated_mode != UNTRANSLATED_NONE &&
             (row->fit & FIT_FILE) != 0 && (row->fit & FIT_MODE) == 0) {
           line.errors.push_back(name + " cannot be used with -t or -w");
         }
@@ -259,7 +259,7 @@ void check_scopes(CommandLine& line, const std::vector<const OptionRow*>& given)
       }
     } else if (row->scope == Scope::WITHOUT_FILE && file) {
       line.errors.push_back(name + " cannot be used with a file argument");
-    } else if (row->scope == Scope::TRANSLATION_OR_ALL && !file && !ext.all) {
+    } else if (row->scope == Scope::TRANSLATION_OR_ALL && !file && !options.all) {
       line.errors.push_back(name + " needs a translation file or --all");
     } else if (row->scope == Scope::MASTER_OR_ALL && file) {
       line.errors.push_back(name + " cannot be used with a file argument");
@@ -331,7 +331,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
       value = args[++i];
     }
     std::string fault;
-    if (!row->apply(line.extension, value, fault)) {
+    if (!row->apply(line.options, value, fault)) {
       line.errors.push_back(fault);
       continue;
     }
@@ -339,17 +339,17 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   }
   rest.insert(rest.end(), args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
 
-  line.base = parse_options(rest);
+  parse_base_options(rest, line.options);
   check_scopes(line, given);
   // Beside --verify, --output-dir only says where the header is; nothing is written.
-  bool inspecting = !line.extension.dump_pack.empty() || !line.extension.verify_pack.empty();
-  if (!line.extension.output_dir.empty() && line.base.action == Action::TRANSLATION_RUN &&
-      !inspecting && !stays_inside(line.base.translation_file)) {
+  bool inspecting = !line.options.dump_pack.empty() || !line.options.verify_pack.empty();
+  if (!line.options.output_dir.empty() && line.options.action == Action::TRANSLATION_RUN &&
+      !inspecting && !stays_inside(line.options.translation_file)) {
     line.errors.push_back(
         "--output-dir needs a translation file named by a relative path without '..', not '" +
-        line.base.translation_file + "'");
+        line.options.translation_file + "'");
   }
-  if (line.errors.empty() && line.base.action == Action::INVALID_ARGUMENTS) {
+  if (line.errors.empty() && line.options.action == Action::INVALID_ARGUMENTS) {
     line.errors.push_back("invalid arguments");
     // Past the places where the base reads them, -t and -w are file names.
     size_t first = 0;

@@ -10,34 +10,10 @@
 
 namespace lexicomp {
 
-enum class StatsFormat { NONE, TEXT, JSON };
-
-// What the options beyond the base command line ask for. Every field has the value that means
-// "not given", which is the base behaviour.
-struct ExtensionOptions {
-  bool all = false;
-  int32_t jobs = 0;  // 0: as many as this process may run on
-  bool check = false;
-  StatsFormat stats = StatsFormat::NONE;
-  int32_t min_complete = -1;  // hundredths of a percent; -1: no gate
-  bool fail_on_warning = false;
-  bool lint = false;
-  DiagnosticFormat diagnostics = DiagnosticFormat::TEXT;
-  std::string path_prefix;
-  std::string output_dir;   // empty: the working directory
-  int32_t skip_below = -1;  // hundredths of a percent; -1: every translation is compiled
-  std::string report_file;
-  std::string pseudo_file;
-  bool help_all = false;
-  std::string dump_pack;    // --dump: the pack to print
-  std::string verify_pack;  // --verify: the pack to check
-};
-
 // The whole command line: the base options at their fixed places, the extension options, and
 // every argument error, one line each. With errors nothing else may happen.
 struct CommandLine {
-  Options base;
-  ExtensionOptions extension;
+  Options options;
   bool has_extension_options = false;
   std::vector<std::string> errors;
 };

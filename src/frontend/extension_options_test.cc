@@ -16,9 +16,9 @@ TEST(ParseCommandLine, ValidOptionsAndWhereTheRestGoes) {
       {"-t", "--jobs", "4", "--all", "--stats=json", "--min-complete=99.5", "--fail-on=warning",
        "--lint", "--diagnostics", "github", "--path-prefix=game/", "--check"});
   ASSERT_EQ("", joined(line.errors));
-  EXPECT_EQ(Action::MASTER_RUN, line.base.action);
-  EXPECT_EQ(UNTRANSLATED_TODO, line.base.untranslated_mode);
-  const ExtensionOptions& ext = line.extension;
+  EXPECT_EQ(Action::MASTER_RUN, line.options.action);
+  EXPECT_EQ(UNTRANSLATED_TODO, line.options.untranslated_mode);
+  const Options& ext = line.options;
   EXPECT_TRUE(ext.all);
   EXPECT_EQ(4, ext.jobs);
   EXPECT_EQ(StatsFormat::JSON, ext.stats);
@@ -32,34 +32,34 @@ TEST(ParseCommandLine, ValidOptionsAndWhereTheRestGoes) {
   // The last of two counts; an optional value needs '=', so "json" is the file.
   line = parse_command_line({"--stats=json", "--stats", "json"});
   ASSERT_EQ("", joined(line.errors));
-  EXPECT_EQ(StatsFormat::TEXT, line.extension.stats);
-  EXPECT_EQ(Action::TRANSLATION_RUN, line.base.action);
-  EXPECT_EQ("json", line.base.translation_file);
+  EXPECT_EQ(StatsFormat::TEXT, line.options.stats);
+  EXPECT_EQ(Action::TRANSLATION_RUN, line.options.action);
+  EXPECT_EQ("json", line.options.translation_file);
 
   // After a lone "--" everything is the base command line's, even what starts with "--".
   line = parse_command_line({"-t", "--", "--odd.txt"});
   ASSERT_EQ("", joined(line.errors));
-  EXPECT_EQ(Action::TRANSLATION_RUN, line.base.action);
-  EXPECT_EQ("--odd.txt", line.base.translation_file);
-  EXPECT_EQ(UNTRANSLATED_TODO, line.base.untranslated_mode);
+  EXPECT_EQ(Action::TRANSLATION_RUN, line.options.action);
+  EXPECT_EQ("--odd.txt", line.options.translation_file);
+  EXPECT_EQ(UNTRANSLATED_TODO, line.options.untranslated_mode);
 
   // The actions that read a pack take the file argument; --verify also -t/-w, and both print
   // their diagnostics in any form.
   line = parse_command_line({"-w", "--verify", "lang/de.lng", "--diagnostics=json",
                              "--path-prefix=game/", "--output-dir=/abs/out", "/abs/de.txt"});
   ASSERT_EQ("", joined(line.errors));
-  EXPECT_EQ("lang/de.lng", line.extension.verify_pack);
-  EXPECT_EQ(Action::TRANSLATION_RUN, line.base.action);
-  EXPECT_EQ("/abs/de.txt", line.base.translation_file);
-  EXPECT_EQ(UNTRANSLATED_WARNING, line.base.untranslated_mode);
+  EXPECT_EQ("lang/de.lng", line.options.verify_pack);
+  EXPECT_EQ(Action::TRANSLATION_RUN, line.options.action);
+  EXPECT_EQ("/abs/de.txt", line.options.translation_file);
+  EXPECT_EQ(UNTRANSLATED_WARNING, line.options.untranslated_mode);
   line = parse_command_line({"--dump=lang/de.lng", "--diagnostics=github", "lang/de.txt"});
   ASSERT_EQ("", joined(line.errors));
-  EXPECT_EQ("lang/de.lng", line.extension.dump_pack);
-  EXPECT_EQ("lang/de.txt", line.base.translation_file);
+  EXPECT_EQ("lang/de.lng", line.options.dump_pack);
+  EXPECT_EQ("lang/de.txt", line.options.translation_file);
 
   // -v and -h keep their precedence over any run the options describe.
-  EXPECT_EQ(Action::PRINT_VERSION, parse_command_line({"--all", "-v"}).base.action);
-  EXPECT_EQ(Action::PRINT_HELP, parse_command_line({"--check", "-h", "x"}).base.action);
+  EXPECT_EQ(Action::PRINT_VERSION, parse_command_line({"--all", "-v"}).options.action);
+  EXPECT_EQ(Action::PRINT_HELP, parse_command_line({"--check", "-h", "x"}).options.action);
 }
 
 TEST(ParseCommandLine, EveryArgumentErrorIsOneLine) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/thread_memory.h"
 #include "frontend/extension_options.h"
 #include "frontend/language_runs.h"
 #include "inspect/pack_dump.h"
@@ -12,24 +13,6 @@
 
 namespace lexicomp {
 namespace {
-
-RunSettings settings_of(const CommandLine& line) {
-  const ExtensionOptions& ext = line.extension;
-  RunSettings settings;
-  settings.mode = line.base.untranslated_mode;
-  settings.check = ext.check;
-  settings.lint = ext.lint;
-  settings.fail_on_warning = ext.fail_on_warning;
-  settings.min_complete = ext.min_complete;
-  settings.format = ext.diagnostics;
-  settings.path_prefix = ext.path_prefix;
-  settings.output_dir = ext.output_dir;
-  settings.skip_below = ext.skip_below;
-  settings.report_file = ext.report_file;
-  settings.pseudo_file = ext.pseudo_file;
-  settings.jobs = ext.jobs != 0 ? ext.jobs : available_cpus();
-  return settings;
-}
 
 void print_stats(const RunOutcome& outcome, StatsFormat format) {
   std::string out;
@@ -43,59 +26,42 @@ void print_stats(const RunOutcome& outcome, StatsFormat format) {
 }
 
 // CI shows only the first annotations of each level, so every file's totals come last.
-void print_notices(const RunOutcome& outcome, const RunSettings& settings) {
+void print_notices(const RunOutcome& outcome, const Options& options) {
   auto notice = [&](const ResultRecord& record) {
     std::string summary = std::to_string(record.warnings) + " warnings, " +
                           std::to_string(record.errors) + " errors: " + record_text(record);
-    std::string line = github_notice(settings.path_prefix, record.file, summary);
+    std::string line = github_notice(options.path_prefix, record.file, summary);
     std::fwrite(line.data(), 1, line.size(), stderr);
   };
   notice(outcome.master);
   for (const ResultRecord& record : outcome.translations) notice(record);
 }
 
-// --dump and --verify read a pack beside the master file and the file argument.
-InspectRequest inspect_request(const CommandLine& line, const std::string& pack) {
-  const ExtensionOptions& ext = line.extension;
-  InspectRequest request;
-  request.pack = pack;
-  request.master_file = MASTER_FILE;
-  request.file = line.base.translation_file;
-  request.mode = line.base.untranslated_mode;
-  RunSettings settings;
-  settings.output_dir = ext.output_dir;
-  request.header_file = output_path(settings, HEADER_FILE);
-  request.form = ext.diagnostics;
-  request.path_prefix = ext.path_prefix;
-  return request;
-}
-
-int run(const CommandLine& line) {
-  const ExtensionOptions& ext = line.extension;
-  RunSettings settings = settings_of(line);
+int run(const Options& options) {
   std::vector<std::string> translations;
-  int32_t skipped_warnings = 0;
-  if (ext.all) {
+  RunOutcome outcome;
+  if (options.all) {
     std::vector<std::string> not_compiled;
     translations = find_translations(not_compiled);
     Diagnostics diag;
-    diag.form = settings.format;
-    diag.path_prefix = settings.path_prefix;
+    diag.form = options.diagnostics;
+    diag.path_prefix = options.path_prefix;
     for (const std::string& file : not_compiled) {
       ScopedLocation at(diag, file, 0);
       diag.report_warning("not compiled: --all compiles the files lang/*.txt");
     }
-    skipped_warnings = diag.warning_count;
-  } else if (line.base.action == Action::TRANSLATION_RUN) {
-    translations.push_back(line.base.translation_file);
+    outcome.other_warnings = diag.warning_count;
+  } else if (options.action == Action::TRANSLATION_RUN) {
+    translations.push_back(options.translation_file);
   }
-  bool write_master = line.base.action == Action::MASTER_RUN;
+  bool write_master = options.action == Action::MASTER_RUN;
 
-  RunOutcome outcome = run_languages(settings, write_master, translations);
-  if (settings.fail_on_warning && skipped_warnings != 0) outcome.status = 1;
-  if (ext.stats != StatsFormat::NONE) print_stats(outcome, ext.stats);
-  if (settings.format == DiagnosticFormat::GITHUB) print_notices(outcome, settings);
-  return outcome.status;
+  int32_t not_compiled_warnings = outcome.other_warnings;
+  outcome = run_languages(options, write_master, translations);
+  outcome.other_warnings = not_compiled_warnings;
+  if (options.stats != StatsFormat::NONE) print_stats(outcome, options.stats);
+  if (options.diagnostics == DiagnosticFormat::GITHUB) print_notices(outcome, options);
+  return exit_status(outcome, options);
 }
 
 int run_command(int argc, const char* const argv[]) {
@@ -105,7 +71,8 @@ int run_command(int argc, const char* const argv[]) {
     for (const std::string& error : line.errors) std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  switch (line.base.action) {
+  Options& options = line.options;
+  switch (options.action) {
     case Action::PRINT_VERSION:
       std::printf("%s\n", VERSION_TEXT);
       return 0;
@@ -117,29 +84,31 @@ int run_command(int argc, const char* const argv[]) {
     case Action::TRANSLATION_RUN:
       break;
   }
-  if (line.extension.help_all) {
+  if (options.help_all) {
     std::string text = help_all_text();
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
   }
-  if (!line.extension.dump_pack.empty()) {
-    return dump_pack(inspect_request(line, line.extension.dump_pack));
-  }
-  if (!line.extension.verify_pack.empty()) {
-    return verify_pack(inspect_request(line, line.extension.verify_pack));
-  }
-  return run(line);
+  // The last thing the options are given: from here on they are only read.
+  if (options.jobs == 0) options.jobs = available_cpus();
+  if (!options.dump_pack.empty()) return dump_pack(options);
+  if (!options.verify_pack.empty()) return verify_pack(options);
+  return run(options);
 }
 
 }  // namespace
 
 int lexicomp_main(int argc, const char* const argv[]) {
-  // The passes report running out of memory as the fatal problem of their file; this is for
-  // what comes before and after them.
+  keep_freed_memory();
+  // The one error boundary: the passes report running out of memory as the fatal problem of
+  // their file, and a fatal problem ends only its boundary; this is for whatever escapes them.
   try {
     return run_command(argc, argv);
   } catch (const std::bad_alloc&) {
     std::fputs("lexicomp: out of memory\n", stderr);
+    return 1;
+  } catch (const FatalError&) {
+    // Its message is printed already.
     return 1;
   }
 }

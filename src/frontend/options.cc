@@ -14,6 +14,14 @@ const char* const HELP_TEXT =
 
 Options parse_options(const std::vector<std::string>& args) {
   Options options;
+  parse_base_options(args, options);
+  return options;
+}
+
+void parse_base_options(const std::vector<std::string>& args, Options& options) {
+  options.action = Action::MASTER_RUN;
+  options.untranslated_mode = UNTRANSLATED_NONE;
+  options.translation_file.clear();
   size_t first = 0;
   auto first_is = [&](const char* a, const char* b, const char* c = nullptr) {
     if (first == args.size()) return false;
@@ -23,7 +31,7 @@ Options parse_options(const std::vector<std::string>& args) {
 
   if (first_is("-v", "--version")) {
     options.action = Action::PRINT_VERSION;
-    return options;
+    return;
   }
   if (first_is("-t", "--todo")) {
     options.untranslated_mode = UNTRANSLATED_TODO;
@@ -36,7 +44,7 @@ Options parse_options(const std::vector<std::string>& args) {
   }
   if (first_is("-h", "--help", "-?")) {
     options.action = Action::PRINT_HELP;
-    return options;
+    return;
   }
 
   size_t left = args.size() - first;
@@ -48,7 +56,6 @@ Options parse_options(const std::vector<std::string>& args) {
   } else {
     options.action = Action::INVALID_ARGUMENTS;
   }
-  return options;
 }
 
 }  // namespace lexicomp

@@ -3,23 +3,18 @@
 #include <string>
 #include <vector>
 
-#include "run/untranslated_mode.h"
+#include "run/options.h"
 
 namespace lexicomp {
-
-enum class Action { PRINT_VERSION, PRINT_HELP, MASTER_RUN, TRANSLATION_RUN, INVALID_ARGUMENTS };
-
-struct Options {
-  Action action = Action::MASTER_RUN;
-  UntranslatedMode untranslated_mode = UNTRANSLATED_NONE;
-  std::string translation_file;
-};
 
 inline constexpr const char* VERSION_TEXT = "$Revision: 4340 $";
 extern const char* const HELP_TEXT;
 
 // Examine the arguments behind the program name at their fixed places: "-v" only first,
-// then "-t", then "-w", then "-h"; what is left decides the run.
+// then "-t", then "-w", then "-h"; what is left decides the run. Sets the base fields of
+// `options` and no other.
+void parse_base_options(const std::vector<std::string>& args, Options& options);
+// The same into options that are otherwise not given.
 Options parse_options(const std::vector<std::string>& args);
 
 }  // namespace lexicomp

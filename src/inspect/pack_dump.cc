@@ -116,9 +116,9 @@ struct Naming {
   }
 };
 
-void choose_names(const InspectRequest& request, const PackSources* sources,
+void choose_names(const Options& options, const PackSources* sources,
                   const PackHeaderFields& header, Naming& naming, Diagnostics& diag) {
-  const char* master_file = request.master_file.c_str();
+  const char* master_file = MASTER_FILE;
   if (sources == nullptr || !sources->master_found) {
     diag.report_warning("there is no %s: ids are shown without names", master_file);
     return;
@@ -140,7 +140,7 @@ void choose_names(const InspectRequest& request, const PackSources* sources,
     naming.file_used = sources->file_read;
     if (!sources->file_read) {
       diag.report_warning("%s cannot be read: its genders and cases are shown by number",
-                          request.file.c_str());
+                          options.translation_file.c_str());
     }
   }
   // Compare with what the sources compile to, to know which texts a record was made from.
@@ -163,18 +163,18 @@ void put_line(std::string& out, bool exact, const std::string& head, const std::
 
 }  // namespace
 
-std::string dump_text(const InspectRequest& request, std::string_view bytes,
-                      const PackSources* sources, Diagnostics& diag) {
+std::string dump_text(const Options& options, std::string_view bytes, const PackSources* sources,
+                      Diagnostics& diag) {
   PackLayout layout = read_pack_layout(bytes, diag);
   if (!layout.has_header) return "";
   const PackHeaderFields& header = layout.header;
   Naming naming;
-  choose_names(request, sources, header, naming, diag);
+  choose_names(options, sources, header, naming, diag);
 
   std::string out = header_lines(header);
-  out += "master: " + (naming.master != nullptr ? request.master_file : "none") + "\n";
-  if (!request.file.empty()) {
-    out += "file: " + (naming.file_used ? request.file : "none") + "\n";
+  out += "master: " + (naming.master != nullptr ? std::string(MASTER_FILE) : "none") + "\n";
+  if (!options.translation_file.empty()) {
+    out += "file: " + (naming.file_used ? options.translation_file : "none") + "\n";
   }
   out += "\n";
 
@@ -234,12 +234,12 @@ std::string dump_text(const InspectRequest& request, std::string_view bytes,
   return out;
 }
 
-int dump_pack(const InspectRequest& request) {
+int dump_pack(const Options& options) {
   Diagnostics diag;
   std::string bytes;
-  if (!read_requested_pack(request, diag, bytes)) return 1;
-  std::unique_ptr<PackSources> sources = compile_sources(request);
-  std::string text = dump_text(request, bytes, sources.get(), diag);
+  if (!read_requested_pack(options, options.dump_pack, diag, bytes)) return 1;
+  std::unique_ptr<PackSources> sources = compile_sources(options);
+  std::string text = dump_text(options, bytes, sources.get(), diag);
   std::fwrite(text.data(), 1, text.size(), stdout);
   return diag.error_count != 0 ? 1 : 0;
 }

@@ -16,12 +16,11 @@ const std::string GERMAN =
     "##name Deutsch\n##gender w m\n##case akk\n"
     "STR_C:Stadt {NUM}\nSTR_C.akk:Stadt {NUM}\nSTR_G:{G=m}y\n";
 
-InspectRequest request_for(const std::string& file, UntranslatedMode mode = UNTRANSLATED_NONE) {
-  InspectRequest request;
-  request.pack = "lang/x.lng";
-  request.master_file = "lang/english.txt";
-  request.file = file;
-  request.mode = mode;
+Options request_for(const std::string& file, UntranslatedMode mode = UNTRANSLATED_NONE) {
+  Options request;
+  request.dump_pack = "lang/x.lng";
+  request.translation_file = file;
+  request.untranslated_mode = mode;
   return request;
 }
 
@@ -41,17 +40,17 @@ struct Dumped {
   }
 };
 
-Dumped dump(const InspectRequest& request, const std::string& pack, const PackSources* sources) {
+Dumped dump(const Options& request, const std::string& pack, const PackSources* sources) {
   Dumped out;
   Diagnostics diag;
   diag.capture = &out.messages;
-  diag.current_file = request.pack;
+  diag.current_file = request.dump_pack;
   out.text = dump_text(request, pack, sources, diag);
   return out;
 }
 
 TEST(DumpText, MasterPackWithTheMasterFile) {
-  InspectRequest request = request_for("lang/english.txt");
+  Options request = request_for("lang/english.txt");
   auto sources = compile_source_texts(request, &MASTER, nullptr);
   ASSERT_TRUE(sources->master_compiles);
   Dumped d = dump(request, sources->master_pack, sources.get());
@@ -84,7 +83,7 @@ TEST(DumpText, MasterPackWithTheMasterFile) {
 }
 
 TEST(DumpText, TranslationPackWithItsFile) {
-  InspectRequest request = request_for("lang/de.txt");
+  Options request = request_for("lang/de.txt");
   auto sources = compile_source_texts(request, &MASTER, &GERMAN);
   ASSERT_TRUE(sources->file_compiles);
   Dumped d = dump(request, sources->file_pack, sources.get());
@@ -119,7 +118,7 @@ TEST(DumpText, TranslationPackWithItsFile) {
 }
 
 TEST(DumpText, WithoutAMatchingMasterIdsStandAlone) {
-  InspectRequest request = request_for("");
+  Options request = request_for("");
   auto sources = compile_source_texts(request, &MASTER, nullptr);
   std::string other_master = "STR_A:Hi\n";
   auto other = compile_source_texts(request, &other_master, nullptr);

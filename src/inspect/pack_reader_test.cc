@@ -130,10 +130,10 @@ TEST(DecodeText, EveryCommandOfTheTableComesBackAsWritten) {
       SCOPED_TRACE(text);
       TestRun t;
       read_language_text(t.run, "lang/english.txt", "##gender m f\n##case nom acc\n", true);
-      EncoderState& enc = t.run.enc;
+      EncoderState& enc = t.encoder.enc;
       enc.strict_plural_count = true;
       extract_signature(t.diag, t.lang, enc.current_signature, text.c_str());
-      encode_text(t.run, text.c_str());
+      encode_text(t.encoder, text.c_str());
       std::string bytes(reinterpret_cast<const char*>(enc.put_buffer), enc.put_length);
 
       TextNames names{&enc.current_signature, &t.lang, true, 0};

@@ -13,12 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void set_up(Run& run, const InspectRequest& request, std::string& messages) {
-  run.diag.form = request.form;
-  run.diag.path_prefix = request.path_prefix;
-  run.diag.capture = &messages;
-}
-
 bool same_file(const std::string& a, const std::string& b) {
   if (a == b) return true;
   std::error_code error;
@@ -28,23 +22,24 @@ bool same_file(const std::string& a, const std::string& b) {
 // The master as the master run reads and writes it, then the file argument as its own run
 // would compile it against that master. `read(run, path, master)` reads one file.
 template <typename Read>
-std::unique_ptr<PackSources> compile_with(const InspectRequest& request, bool master_found,
+std::unique_ptr<PackSources> compile_with(const Options& options, bool master_found,
                                           bool file_is_master, Read read) {
   auto sources = std::make_unique<PackSources>();
   PackSources& s = *sources;
-  s.file_given = !request.file.empty();
+  s.options = options;
+  s.file_given = !options.translation_file.empty();
   s.file_is_master = s.file_given && file_is_master;
   s.master_found = master_found;
   // Without a file argument a missing master is only nothing to compare with; a file needs it,
   // and its compile fails as a run's would.
   if (!master_found && !s.file_given) return sources;
 
-  s.master_run = std::make_unique<Run>();
+  s.master_run = std::make_unique<Run>(s.options);
   Run& master = *s.master_run;
-  set_up(master, request, s.messages);
+  master.diag.capture = &s.messages;
   master.master_run = true;
   bool read_whole = survive_fatal(master.diag, [&] {
-    read(master, request.master_file, true);
+    read(master, MASTER_FILE, true);
     compute_version(master);
   });
   finish_master(master);
@@ -60,13 +55,13 @@ std::unique_ptr<PackSources> compile_with(const InspectRequest& request, bool ma
     s.file_pack = s.master_pack;
     return sources;
   }
-  s.file_run = std::make_unique<Run>(*master.master);
+  s.file_run = std::make_unique<Run>(*master.master, s.options);
   Run& file = *s.file_run;
-  set_up(file, request, s.messages);
-  s.file_read = survive_fatal(file.diag, [&] { read(file, request.file, false); });
+  file.diag.capture = &s.messages;
+  s.file_read = survive_fatal(file.diag, [&] { read(file, options.translation_file, false); });
   if (s.file_read && file.diag.error_count == 0) {
-    s.file_compiles =
-        survive_fatal(file.diag, [&] { s.file_pack = language_pack_bytes(file, request.mode); });
+    s.file_compiles = survive_fatal(
+        file.diag, [&] { s.file_pack = language_pack_bytes(file, options.untranslated_mode); });
   }
   return sources;
 }
@@ -80,19 +75,19 @@ const Run* PackSources::language_run() const {
   return file_run != nullptr && file_read ? file_run.get() : master_run.get();
 }
 
-std::unique_ptr<PackSources> compile_sources(const InspectRequest& request) {
+std::unique_ptr<PackSources> compile_sources(const Options& options) {
   std::error_code error;
-  bool master_found = fs::exists(request.master_file, error);
-  return compile_with(request, master_found, same_file(request.file, request.master_file),
+  bool master_found = fs::exists(MASTER_FILE, error);
+  return compile_with(options, master_found, same_file(options.translation_file, MASTER_FILE),
                       [](Run& run, const std::string& path, bool master) {
                         read_language_file(run, path, master);
                       });
 }
 
-std::unique_ptr<PackSources> compile_source_texts(const InspectRequest& request,
+std::unique_ptr<PackSources> compile_source_texts(const Options& options,
                                                   const std::string* master_text,
                                                   const std::string* file_text) {
-  return compile_with(request, master_text != nullptr, request.file == request.master_file,
+  return compile_with(options, master_text != nullptr, options.translation_file == MASTER_FILE,
                       [&](Run& run, const std::string& name, bool master) {
                         const std::string* text = master ? master_text : file_text;
                         if (text == nullptr) {
@@ -103,12 +98,13 @@ std::unique_ptr<PackSources> compile_source_texts(const InspectRequest& request,
                       });
 }
 
-bool read_requested_pack(const InspectRequest& request, Diagnostics& diag, std::string& bytes) {
-  diag.form = request.form;
-  diag.path_prefix = request.path_prefix;
-  diag.current_file = request.pack;
+bool read_requested_pack(const Options& options, const std::string& pack, Diagnostics& diag,
+                         std::string& bytes) {
+  diag.form = options.diagnostics;
+  diag.path_prefix = options.path_prefix;
+  diag.current_file = pack;
   diag.current_line = 0;
-  FileBytes file = read_file_bytes(request.pack);
+  FileBytes file = read_file_bytes(pack);
   if (file.read) {
     bytes.assign(file.buffer.c_str(), file.buffer.size());
     return true;

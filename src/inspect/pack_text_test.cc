@@ -25,12 +25,12 @@ Shown show(const std::string& pragmas, const std::string& master, const std::str
            const std::string& bytes = "", bool signature = true, bool genders = true) {
   TestRun t;
   read_language_text(t.run, "lang/english.txt", pragmas, true);
-  EncoderState& enc = t.run.enc;
+  EncoderState& enc = t.encoder.enc;
   enc.strict_plural_count = true;
   extract_signature(t.diag, t.lang, enc.current_signature, master.c_str());
   std::string encoded = bytes;
   if (encoded.empty()) {
-    encode_text(t.run, text.c_str());
+    encode_text(t.encoder, text.c_str());
     encoded.assign(reinterpret_cast<const char*>(enc.put_buffer), enc.put_length);
   }
   TextNames names{signature ? &enc.current_signature : nullptr, &t.lang, genders,

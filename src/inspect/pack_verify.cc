@@ -13,9 +13,10 @@ namespace {
 
 constexpr std::string_view VERSION_NAME = "LANGUAGE_PACK_VERSION = 0x";
 
-void check_header_file(const InspectRequest& request, const PackHeaderFields& header,
+void check_header_file(const Options& options, const PackHeaderFields& header,
                        const std::string& text, Diagnostics& diag) {
-  const char* header_file = request.header_file.c_str();
+  const std::string shown = output_path(options, HEADER_FILE);
+  const char* header_file = shown.c_str();
   size_t at = text.find(VERSION_NAME);
   uint32_t version = 0;
   std::from_chars_result read{};
@@ -98,7 +99,7 @@ std::string first_difference(std::string_view bytes, const std::string& expected
 
 }  // namespace
 
-void verify_bytes(const InspectRequest& request, std::string_view bytes, const PackSources* sources,
+void verify_bytes(const Options& options, std::string_view bytes, const PackSources* sources,
                   const std::string* header_text, Diagnostics& diag) {
   PackLayout layout = read_pack_layout(bytes, diag);
   if (!layout.has_header) return;
@@ -106,10 +107,10 @@ void verify_bytes(const InspectRequest& request, std::string_view bytes, const P
     decode_body(record.body, record.id, record.offset, diag);
   }
   const PackHeaderFields& header = layout.header;
-  if (header_text != nullptr) check_header_file(request, header, *header_text, diag);
+  if (header_text != nullptr) check_header_file(options, header, *header_text, diag);
 
   if (sources == nullptr || (!sources->master_found && !sources->file_given)) return;
-  const char* master_file = request.master_file.c_str();
+  const char* master_file = MASTER_FILE;
   const Master* master = sources->master();
   if (master == nullptr) {
     diag.print_formatted(sources->messages);
@@ -126,7 +127,7 @@ void verify_bytes(const InspectRequest& request, std::string_view bytes, const P
   }
 
   if (!sources->file_given) return;
-  const char* file = request.file.c_str();
+  const char* file = options.translation_file.c_str();
   if (!sources->file_compiles) {
     diag.print_formatted(sources->messages);
     diag.report_error("%s does not compile, so the pack cannot be compared with it", file);
@@ -136,23 +137,24 @@ void verify_bytes(const InspectRequest& request, std::string_view bytes, const P
   }
 }
 
-int verify_pack(const InspectRequest& request) {
+int verify_pack(const Options& options) {
   Diagnostics diag;
   std::string bytes;
-  if (!read_requested_pack(request, diag, bytes)) return 1;
+  if (!read_requested_pack(options, options.verify_pack, diag, bytes)) return 1;
+  const std::string header_file = output_path(options, HEADER_FILE);
   std::string header_text;
   std::error_code error;
-  bool has_header = std::filesystem::exists(request.header_file, error);
+  bool has_header = std::filesystem::exists(header_file, error);
   if (has_header) {
-    FileBytes header = read_file_bytes(request.header_file);
+    FileBytes header = read_file_bytes(header_file);
     header_text.assign(header.buffer.c_str(), header.buffer.size());
     if (!header.read) {
-      diag.report_error("%s cannot be read", request.header_file.c_str());
+      diag.report_error("%s cannot be read", header_file.c_str());
       has_header = false;
     }
   }
-  std::unique_ptr<PackSources> sources = compile_sources(request);
-  verify_bytes(request, bytes, sources.get(), has_header ? &header_text : nullptr, diag);
+  std::unique_ptr<PackSources> sources = compile_sources(options);
+  verify_bytes(options, bytes, sources.get(), has_header ? &header_text : nullptr, diag);
   return diag.error_count != 0 ? 1 : 0;
 }
 

@@ -14,21 +14,19 @@ namespace {
 const std::string MASTER = "##case gen\nSTR_A:Hi\n##id 3\nSTR_C:Town {NUM}\nSTR_C.gen:Towns\n";
 const std::string GERMAN = "##name Deutsch\nSTR_C:Stadt {NUM}\n";
 
-InspectRequest request_for(const std::string& file) {
-  InspectRequest request;
-  request.pack = "lang/de.lng";
-  request.master_file = "lang/english.txt";
-  request.file = file;
-  request.header_file = "table/strings.h";
+Options request_for(const std::string& file) {
+  Options request;
+  request.verify_pack = "lang/de.lng";
+  request.translation_file = file;
   return request;
 }
 
-std::string verified(const InspectRequest& request, const std::string& pack,
-                     const PackSources* sources, const std::string* header) {
+std::string verified(const Options& request, const std::string& pack, const PackSources* sources,
+                     const std::string* header) {
   std::string messages;
   Diagnostics diag;
   diag.capture = &messages;
-  diag.current_file = request.pack;
+  diag.current_file = request.verify_pack;
   verify_bytes(request, pack, sources, header, diag);
   return messages;
 }
@@ -45,7 +43,7 @@ std::string spliced(const std::string& pack, size_t at, size_t size, const std::
 }
 
 TEST(VerifyBytes, EveryCheckAgainstTheHeaderTheMasterAndTheFile) {
-  InspectRequest request = request_for("lang/de.txt");
+  Options request = request_for("lang/de.txt");
   auto sources = compile_source_texts(request, &MASTER, &GERMAN);
   ASSERT_TRUE(sources->file_compiles);
   const std::string& pack = sources->file_pack;
@@ -111,7 +109,7 @@ TEST(VerifyBytes, EveryCheckAgainstTheHeaderTheMasterAndTheFile) {
 }
 
 TEST(VerifyBytes, SourcesThatDoNotCompileCannotBeComparedWith) {
-  InspectRequest request = request_for("lang/de.txt");
+  Options request = request_for("lang/de.txt");
   auto good = compile_source_texts(request, &MASTER, &GERMAN);
   const std::string& pack = good->file_pack;
 

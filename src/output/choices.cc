@@ -41,32 +41,32 @@ bool parse_argument_number(char*& cursor, int32_t& position) {
   return true;
 }
 
-void emit_words(Run& run, char* const* words, int count) {
-  append_byte(run, count);
-  for (int i = 0; i < count; ++i) append_byte(run, static_cast<int>(std::strlen(words[i])));
-  for (int i = 0; i < count; ++i) append_bytes(run, words[i], std::strlen(words[i]));
+void emit_words(Encoder& encoder, char* const* words, int count) {
+  append_byte(encoder, count);
+  for (int i = 0; i < count; ++i) append_byte(encoder, static_cast<int>(std::strlen(words[i])));
+  for (int i = 0; i < count; ++i) append_bytes(encoder, words[i], std::strlen(words[i]));
 }
 
-void emit_plural_choice(Run& run, char* param, int32_t /*value*/) {
-  EncoderState& enc = run.enc;
+void emit_plural_choice(Encoder& encoder, char* param, int32_t /*value*/) {
+  EncoderState& enc = encoder.enc;
   int32_t position = enc.current_argument;
   char* cursor = param;
   if (!parse_argument_number(cursor, position)) position = enc.current_argument - 1;
 
   char* words[MAX_PLURAL_WORDS];
   int count = take_words(cursor, words, MAX_PLURAL_WORDS);
-  if (count == 0) run.diag.report_fatal("%s: No plural words", enc.current_string);
+  if (count == 0) encoder.diag.report_fatal("%s: No plural words", enc.current_string);
 
-  int expected = plural_form_counts[run.lang.plural_form];
+  int expected = plural_form_counts[encoder.lang.plural_form];
   if (count != expected) {
     if (enc.strict_plural_count) {
-      run.diag.report_fatal("%s: Invalid number of plural forms. Expecting %d, found %d.",
-                            enc.current_string, expected, count);
+      encoder.diag.report_fatal("%s: Invalid number of plural forms. Expecting %d, found %d.",
+                                enc.current_string, expected, count);
     }
     // About the string as a whole, whichever of its master texts is being encoded.
     {
-      ScopedLocation at_string(run.diag, run.master->file, enc.current_string_line);
-      run.diag.report_warning(
+      ScopedLocation at_string(encoder.diag, encoder.master_file, enc.current_string_line);
+      encoder.diag.report_warning(
           "'%s' is untranslated. Tweaking english string to allow compilation for plural forms",
           enc.current_string);
     }
@@ -75,25 +75,25 @@ void emit_plural_choice(Run& run, char* param, int32_t /*value*/) {
     count = expected;
   }
 
-  append_byte(run, CODE_PLURAL_CHOICE);
-  append_byte(run, argument_offset(run, position));
-  emit_words(run, words, count);
+  append_byte(encoder, CODE_PLURAL_CHOICE);
+  append_byte(encoder, argument_offset(encoder, position));
+  emit_words(encoder, words, count);
 }
 
-void emit_gender_choice(Run& run, char* param, int32_t /*value*/) {
-  EncoderState& enc = run.enc;
-  LanguageProperties& lang = run.lang;
+void emit_gender_choice(Encoder& encoder, char* param, int32_t /*value*/) {
+  EncoderState& enc = encoder.enc;
+  const LanguageProperties& lang = encoder.lang;
   if (param[0] == '=') {
     // All eight fields count, declared in this file or not.
     const char* name = param + 1;
     for (int i = 0; i < MAX_GENDERS; ++i) {
       if (std::strcmp(lang.genders[i], name) == 0) {
-        append_byte(run, CODE_GENDER_PICK);
-        append_byte(run, i);
+        append_byte(encoder, CODE_GENDER_PICK);
+        append_byte(encoder, i);
         return;
       }
     }
-    run.diag.report_fatal("G argument '%s' invalid", name);
+    encoder.diag.report_fatal("G argument '%s' invalid", name);
   }
 
   int32_t position = enc.current_argument;
@@ -101,12 +101,13 @@ void emit_gender_choice(Run& run, char* param, int32_t /*value*/) {
   parse_argument_number(cursor, position);
   char* words[MAX_GENDER_WORDS];
   int count = take_words(cursor, words, MAX_GENDER_WORDS);
-  if (count != lang.gender_count) run.diag.report_fatal("Bad # of arguments for gender command");
+  if (count != lang.gender_count)
+    encoder.diag.report_fatal("Bad # of arguments for gender command");
 
-  append_byte(run, CODE_EXTENDED);
-  append_byte(run, EXT_GENDER_CHOICE);
-  append_byte(run, argument_offset(run, position));
-  emit_words(run, words, count);
+  append_byte(encoder, CODE_EXTENDED);
+  append_byte(encoder, EXT_GENDER_CHOICE);
+  append_byte(encoder, argument_offset(encoder, position));
+  emit_words(encoder, words, count);
 }
 
 }  // namespace lexicomp

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "run/run.h"
+#include "output/encoder_state.h"
 
 namespace lexicomp {
 
@@ -16,14 +16,14 @@ inline constexpr int MAX_GENDER_WORDS = 8;
 bool parse_argument_number(char*& cursor, int32_t& position);
 
 // Append a word count, each word's length, then the words' bytes without separators.
-void emit_words(Run& run, char* const* words, int count);
+void emit_words(Encoder& encoder, char* const* words, int count);
 
 // {P [n] word...}: one word per plural form, chosen by the argument at n (by default the one
 // consumed last).
-void emit_plural_choice(Run& run, char* param, int32_t value);
+void emit_plural_choice(Encoder& encoder, char* param, int32_t value);
 
 // {G=name} marks the text's gender; {G [n] word...} lists one word per gender, chosen by the
 // gender of the argument at n (by default the next one).
-void emit_gender_choice(Run& run, char* param, int32_t value);
+void emit_gender_choice(Encoder& encoder, char* param, int32_t value);
 
 }  // namespace lexicomp

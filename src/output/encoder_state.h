@@ -5,6 +5,7 @@
 
 #include "markup/parsed_text.h"
 #include "markup/signature.h"
+#include "run/run.h"
 
 namespace lexicomp {
 
@@ -25,6 +26,19 @@ struct EncoderState {
   // text's for the whole record, and the text being encoded.
   std::vector<ParsedCommand> master_scratch;
   std::vector<ParsedCommand> scratch;
+};
+
+// What records are encoded with: the language and messages of the run whose pack they belong
+// to, and the encoder's own state, which is the pass's and never the run's.
+struct Encoder {
+  explicit Encoder(Run& run) : diag(run.diag), lang(run.lang), master_file(run.master->file) {}
+  Encoder(const Encoder&) = delete;
+  Encoder& operator=(const Encoder&) = delete;
+
+  Diagnostics& diag;
+  const LanguageProperties& lang;
+  const std::string& master_file;
+  EncoderState enc;
 };
 
 }  // namespace lexicomp

@@ -27,11 +27,11 @@ struct Encoding {
     while (char* g = next_word(cursor)) copy_bounded(t.lang.genders[t.lang.gender_count++], g, 8);
     copy_bounded(t.lang.case_names[0], "nom", 16);
     t.lang.case_count = 1;
-    extract_signature(t.diag, t.lang, t.run.enc.current_signature, master);
-    t.run.enc.current_string = "STR_X";
-    t.run.enc.strict_plural_count = language.strict;
+    extract_signature(t.diag, t.lang, t.encoder.enc.current_signature, master);
+    t.encoder.enc.current_string = "STR_X";
+    t.encoder.enc.strict_plural_count = language.strict;
   }
-  std::string bytes() const { return hex(t.run.enc.put_buffer, t.run.enc.put_length); }
+  std::string bytes() const { return hex(t.encoder.enc.put_buffer, t.encoder.enc.put_length); }
   TestRun t;
 };
 
@@ -100,7 +100,7 @@ TEST(EncodeText, Bytes) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     Encoding e(c.master, c.language);
-    encode_text(e.t.run, c.text);
+    encode_text(e.t.encoder, c.text);
     EXPECT_EQ(c.bytes, e.bytes());
     EXPECT_EQ(c.messages, e.t.messages);
   }
@@ -126,9 +126,9 @@ TEST(EncodeText, UntranslatedPluralListsAreFitted) {
     SCOPED_TRACE(c.plural_form);
     Encoding e("{NUM}", {.plural_form = c.plural_form, .strict = false});
     e.t.run.building->file = "lang/english.txt";
-    e.t.run.enc.current_string_line = 7;
+    e.t.encoder.enc.current_string_line = 7;
     e.t.diag.current_file = "lang/xx.txt";
-    encode_text(e.t.run, c.text);
+    encode_text(e.t.encoder, c.text);
     EXPECT_EQ(c.bytes, e.bytes());
     EXPECT_EQ(tweak, e.t.messages);
   }
@@ -175,37 +175,37 @@ TEST(EncodeText, FatalReports) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     Encoding e(c.master.c_str(), c.language);
-    EXPECT_THROW(encode_text(e.t.run, c.text.c_str()), FatalError);
+    EXPECT_THROW(encode_text(e.t.encoder, c.text.c_str()), FatalError);
     EXPECT_EQ(std::string("(unknown file):0: FATAL: ") + c.message + "\n", e.t.messages);
   }
 }
 
 TEST(AppendByte, TheBufferHoldsExactly4096Bytes) {
   TestRun t;
-  for (int i = 0; i < PUT_BUFFER_SIZE; ++i) append_byte(t.run, i);
-  EXPECT_EQ(PUT_BUFFER_SIZE, t.run.enc.put_length);
-  EXPECT_EQ(0xFF, t.run.enc.put_buffer[255]);
-  EXPECT_THROW(append_byte(t.run, 0), FatalError);
+  for (int i = 0; i < PUT_BUFFER_SIZE; ++i) append_byte(t.encoder, i);
+  EXPECT_EQ(PUT_BUFFER_SIZE, t.encoder.enc.put_length);
+  EXPECT_EQ(0xFF, t.encoder.enc.put_buffer[255]);
+  EXPECT_THROW(append_byte(t.encoder, 0), FatalError);
   EXPECT_EQ("(unknown file):0: FATAL: Put buffer too small\n", t.messages);
 }
 
 TEST(EncodeText, PlainRunsFillTheBufferExactly) {
   Encoding e("");
   std::string full(PUT_BUFFER_SIZE - 1, 'x');
-  encode_text(e.t.run, (full + "{}").c_str());
-  EXPECT_EQ(PUT_BUFFER_SIZE, e.t.run.enc.put_length);
-  e.t.run.enc.put_length = 0;
-  EXPECT_THROW(encode_text(e.t.run, (full + "yz").c_str()), FatalError);
+  encode_text(e.t.encoder, (full + "{}").c_str());
+  EXPECT_EQ(PUT_BUFFER_SIZE, e.t.encoder.enc.put_length);
+  e.t.encoder.enc.put_length = 0;
+  EXPECT_THROW(encode_text(e.t.encoder, (full + "yz").c_str()), FatalError);
   EXPECT_EQ("(unknown file):0: FATAL: Put buffer too small\n", e.t.messages);
 }
 
 TEST(ArgumentOffset, SumsTheSlotsOfLowerPositions) {
   Encoding e("{STRING2}{2:NUM}");
-  EXPECT_EQ(0, argument_offset(e.t.run, 0));
-  EXPECT_EQ(2, argument_offset(e.t.run, 1));
-  EXPECT_EQ(3, argument_offset(e.t.run, 2));
-  EXPECT_EQ(4, argument_offset(e.t.run, 3));
-  EXPECT_EQ(32, argument_offset(e.t.run, 31));  // 2 + 1 + 1 + 28 empty positions
+  EXPECT_EQ(0, argument_offset(e.t.encoder, 0));
+  EXPECT_EQ(2, argument_offset(e.t.encoder, 1));
+  EXPECT_EQ(3, argument_offset(e.t.encoder, 2));
+  EXPECT_EQ(4, argument_offset(e.t.encoder, 3));
+  EXPECT_EQ(32, argument_offset(e.t.encoder, 31));  // 2 + 1 + 1 + 28 empty positions
 }
 
 TEST(ParseArgumentNumber, AbsoluteRelativeAndNone) {

@@ -7,12 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "base/output_file.h"
+#include "base/parallel_thresholds.h"
 #include "base/worker_pool.h"
 #include "markup/parsed_text.h"
 #include "markup/signature.h"
 #include "output/codes.h"
 #include "output/encoder.h"
+#include "output/encoder_state.h"
 
 namespace lexicomp {
 namespace {
@@ -48,12 +49,12 @@ struct ShownFile {
 };
 
 // Messages about a text point at the file and line that defined it.
-void point_at(Run& run, ShownFile& shown, bool translated, int32_t line) {
+void point_at(Diagnostics& diag, ShownFile& shown, bool translated, int32_t line) {
   if (shown.translated != static_cast<int>(translated)) {
-    run.diag.shown_file = translated ? &shown.translation_file : &shown.master_file;
+    diag.shown_file = translated ? &shown.translation_file : &shown.master_file;
     shown.translated = translated;
   }
-  run.diag.current_line = line;
+  diag.current_line = line;
 }
 
 // Leaves the file of the last text met in current_file, however the encoding ends.
@@ -65,24 +66,25 @@ struct SettledFile {
 const TranslatedString NOT_TRANSLATED;
 
 // The body of one used slot into put_buffer; `own` is what the translation gives it.
-void encode_entry(Run& run, const StringEntry& entry, const TranslatedString& own,
-                  UntranslatedMode mode, ShownFile& shown) {
-  EncoderState& enc = run.enc;
+void encode_entry(const Run& run, Encoder& encoder, const StringEntry& entry,
+                  const TranslatedString& own, UntranslatedMode mode, ShownFile& shown) {
+  EncoderState& enc = encoder.enc;
+  Diagnostics& diag = encoder.diag;
+  const LanguageProperties& lang = encoder.lang;
   enc.current_string = entry.name;
   enc.current_string_line = entry.line;
-  point_at(run, shown, false, entry.line);
+  point_at(diag, shown, false, entry.line);
 
   if (mode != UNTRANSLATED_NONE && !own.text) {
     if (mode == UNTRANSLATED_WARNING) {
-      run.diag.report_warning("'%s' is untranslated", entry.name);
+      diag.report_warning("'%s' is untranslated", entry.name);
     } else {
-      for (const char* p = TODO_MARK; *p != '\0'; ++p) append_byte(run, *p);
+      for (const char* p = TODO_MARK; *p != '\0'; ++p) append_byte(encoder, *p);
     }
   }
   // Parsed by the version pass; parsed here only where its case numbers hang on the language.
-  ParsedText master =
-      parsed_or_parse(entry.parsed, entry.master_text, run.lang, enc.master_scratch);
-  consumers_of(run.diag, run.lang, master, enc.current_signature);
+  ParsedText master = parsed_or_parse(entry.parsed, entry.master_text, lang, enc.master_scratch);
+  consumers_of(diag, lang, master, enc.current_signature);
 
   // The translated pair and the master pair are never mixed.
   bool translated = own.text || !own.cases.empty();
@@ -94,30 +96,30 @@ void encode_entry(Run& run, const StringEntry& entry, const TranslatedString& ow
   if (!cases.empty()) {
     auto count = std::distance(cases.begin(), cases.end());
     if (count > MAX_CASE_VARIANTS) {
-      run.diag.report_fatal("%s: too many case variants, max %d", entry.name, MAX_CASE_VARIANTS);
+      diag.report_fatal("%s: too many case variants, max %d", entry.name, MAX_CASE_VARIANTS);
     }
-    append_byte(run, CODE_CASE_TABLE);
-    append_byte(run, static_cast<int>(count));
+    append_byte(encoder, CODE_CASE_TABLE);
+    append_byte(encoder, static_cast<int>(count));
     for (const CaseVariant& variant : cases) {
-      point_at(run, shown, translated, variant.line);
-      append_byte(run, variant.case_index);
+      point_at(diag, shown, translated, variant.line);
+      append_byte(encoder, variant.case_index);
       // The size is known only once the text is encoded: reserve it, fill it in after.
       int32_t size_at = enc.put_length;
-      append_byte(run, 0);
-      append_byte(run, 0);
-      encode_parsed(run, parsed_or_parse(variant.parsed, variant.text, run.lang, enc.scratch));
-      append_byte(run, 0);
+      append_byte(encoder, 0);
+      append_byte(encoder, 0);
+      encode_parsed(encoder, parsed_or_parse(variant.parsed, variant.text, lang, enc.scratch));
+      append_byte(encoder, 0);
       int32_t size = enc.put_length - (size_at + 2);
       enc.put_buffer[size_at] = static_cast<uint8_t>(size >> 8);
       enc.put_buffer[size_at + 1] = static_cast<uint8_t>(size);
     }
   }
   if (main_text != nullptr) {
-    point_at(run, shown, translated, translated ? own.line : entry.line);
+    point_at(diag, shown, translated, translated ? own.line : entry.line);
     // "NAME::" and an untranslated string share the master text's parse.
-    encode_parsed(run, main_text == entry.master_text
-                           ? master
-                           : parsed_or_parse(main_parsed, main_text, run.lang, enc.scratch));
+    encode_parsed(encoder, main_text == entry.master_text
+                               ? master
+                               : parsed_or_parse(main_parsed, main_text, lang, enc.scratch));
   }
 }
 
@@ -136,23 +138,21 @@ void write_size_prefix(ByteSink& out, uint32_t size, Diagnostics& diag) {
 
 namespace {
 
-// Below this many bytes of pack per thread, another thread costs more than it saves.
-constexpr size_t BYTES_PER_PART = 256 << 10;
-
-// The records of the slots of groups [first, end) into `out`, encoded by `run` (its encoder,
-// language and messages) from what `own` gives each id.
+// The records of the slots of groups [first, end) into `out`, encoded for `run` (its language
+// and messages) from what `own` gives each id.
 void encode_groups(Run& run, const std::vector<TranslatedString>& own,
                    const uint32_t (&extents)[GROUP_COUNT], uint32_t first, uint32_t end,
                    UntranslatedMode mode, ShownFile& shown, ByteSink& out) {
   const StringTable& table = run.master->table;
-  EncoderState& enc = run.enc;
+  Encoder encoder(run);
+  EncoderState& enc = encoder.enc;
   for (uint32_t g = first; g < end; ++g) {
     for (uint32_t p = 0; p < extents[g]; ++p) {
       uint32_t id = g * GROUP_SIZE + p;
       const StringEntry* entry = table.slots[id];
       enc.put_length = 0;
       if (entry != nullptr) {
-        encode_entry(run, *entry, own.empty() ? NOT_TRANSLATED : own[id], mode, shown);
+        encode_entry(run, encoder, *entry, own.empty() ? NOT_TRANSLATED : own[id], mode, shown);
       }
       write_size_prefix(out, static_cast<uint32_t>(enc.put_length), run.diag);
       out.put_bytes(enc.put_buffer, static_cast<size_t>(enc.put_length));
@@ -161,26 +161,19 @@ void encode_groups(Run& run, const std::vector<TranslatedString>& own,
   }
 }
 
-// One run of groups encoded by a helper of the run: a run of passes of its own on the same
-// master, language and translation, whose messages wait until those before them are out.
+// One run of groups encoded by a helper of the run, with a part of its own, whose messages
+// wait until those before them are out.
 struct PackPart {
   PackPart(const Run& run, uint32_t first_group, uint32_t end_group)
-      : part(*run.master),
+      : part(make_part(run, messages)),
         first(first_group),
         end(end_group),
-        shown{run.master->file, run.translation.file} {
-    part.lang = run.lang;
-    part.master_run = run.master_run;
-    part.diag = run.diag;
-    part.diag.capture = &messages;
-    part.diag.warning_count = 0;
-    part.diag.error_count = 0;
-  }
-  Run part;
+        shown{run.master->file, run.translation.file} {}
+  std::string messages;
+  std::unique_ptr<Run> part;
   uint32_t first;
   uint32_t end;
   ShownFile shown;
-  std::string messages;
   ByteSink out;
 };
 
@@ -199,8 +192,9 @@ std::vector<std::string> language_pack_pieces(Run& run, UntranslatedMode mode) {
   for (const TextBuffer& buffer : run.translation.text_buffers) estimate += buffer.size();
   // Messages of a part are printed later, from a copy: none may be copied elsewhere too.
   const std::vector<uint32_t> starts =
-      run.diag.message_copy != nullptr ? std::vector<uint32_t>{0}
-                                       : share_groups(table, run.threads, estimate, BYTES_PER_PART);
+      run.diag.message_copy != nullptr
+          ? std::vector<uint32_t>{0}
+          : share_groups(table, run.threads, estimate, PACK_BYTES_PER_PART);
   const std::vector<TranslatedString>& own = run.translation.strings;
 
   // The first run of groups is encoded here, behind the header and with the run's own
@@ -224,26 +218,27 @@ std::vector<std::string> language_pack_pieces(Run& run, UntranslatedMode mode) {
     }
     PackPart& part = *parts[k - 1];
     part.out.bytes.reserve(part_estimate);
-    SettledFile settled{part.part.diag};
-    encode_groups(part.part, own, extents, part.first, part.end, mode, part.shown, part.out);
+    SettledFile settled{part.part->diag};
+    encode_groups(*part.part, own, extents, part.first, part.end, mode, part.shown, part.out);
   });
-  if (failures[0]) std::rethrow_exception(failures[0]);
-
+  // In slot order, as one thread would have met them: each part's messages up to the first
+  // failure, then that failure.
+  const size_t failed = first_failure(failures);
   std::vector<std::string> pieces;
   pieces.push_back(std::move(out.bytes));
-  // In slot order, as one thread would have met them: each part's messages, then its failure.
-  for (size_t k = 1; k < starts.size(); ++k) {
+  for (size_t k = 1; k <= failed && k < starts.size(); ++k) {
     PackPart& part = *parts[k - 1];
+    Diagnostics& said = part.part->diag;
     run.diag.print_formatted(part.messages);
-    run.diag.warning_count += part.part.diag.warning_count;
-    run.diag.error_count += part.part.diag.error_count;
+    run.diag.warning_count += said.warning_count;
+    run.diag.error_count += said.error_count;
     if (part.shown.translated != -1) {
-      run.diag.current_file = part.part.diag.current_file;
-      run.diag.current_line = part.part.diag.current_line;
+      run.diag.current_file = said.current_file;
+      run.diag.current_line = said.current_line;
     }
-    if (failures[k]) std::rethrow_exception(failures[k]);
     pieces.push_back(std::move(part.out.bytes));
   }
+  rethrow_first_failure(failures);
   pieces.back() += '\0';
   return pieces;
 }
@@ -253,10 +248,6 @@ std::string language_pack_bytes(Run& run, UntranslatedMode mode) {
   std::string bytes = std::move(pieces.front());
   for (size_t i = 1; i < pieces.size(); ++i) bytes += pieces[i];
   return bytes;
-}
-
-void write_language_pack(Run& run, const std::string& path, UntranslatedMode mode) {
-  replace_file(run.diag, path, language_pack_pieces(run, mode));
 }
 
 }  // namespace lexicomp

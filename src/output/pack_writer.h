@@ -27,7 +27,4 @@ std::string language_pack_bytes(Run& run, UntranslatedMode mode);
 // are, they spare a copy of the whole pack.
 std::vector<std::string> language_pack_pieces(Run& run, UntranslatedMode mode);
 
-// Build the pack and put it at `path` in one piece; an old pack survives any failure.
-void write_language_pack(Run& run, const std::string& path, UntranslatedMode mode);
-
 }  // namespace lexicomp

@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "base/parallel_thresholds.h"
 #include "base/worker_pool.h"
 #include "markup/parsed_text.h"
 #include "markup/scanner.h"
@@ -80,9 +81,6 @@ uint32_t mix_text(uint32_t h, const char* text) { return mix_span(h, text, std::
 
 namespace {
 
-// Below this many bytes of master file per thread, another thread costs more than it saves.
-constexpr size_t BYTES_PER_PART = 128 << 10;
-
 // Parse the texts of the strings in groups [first, end) and keep the parses in `store`. A
 // part touches only its own entries and store, so parts run at once.
 void parse_part(StringTable& table, const LanguageProperties& lang, uint32_t first, uint32_t end,
@@ -102,7 +100,7 @@ void parse_master(Master& master, const LanguageProperties& lang, int32_t thread
   size_t file_bytes = 0;
   for (const TextBuffer& buffer : master.table.text_buffers) file_bytes += buffer.size();
   const std::vector<uint32_t> starts =
-      share_groups(master.table, threads, file_bytes, BYTES_PER_PART);
+      share_groups(master.table, threads, file_bytes, PARSE_BYTES_PER_PART);
   master.parsed.resize(starts.size());
   std::vector<std::exception_ptr> failures = run_parts(workers, starts.size(), [&](size_t part) {
     master.parsed[part].reserve(file_bytes / starts.size());
@@ -110,9 +108,7 @@ void parse_master(Master& master, const LanguageProperties& lang, int32_t thread
     parse_part(master.table, lang, starts[part], end, master.parsed[part]);
   });
   // Running out of memory on any part is the pass's.
-  for (const std::exception_ptr& failure : failures) {
-    if (failure) std::rethrow_exception(failure);
-  }
+  rethrow_first_failure(failures);
 }
 
 }  // namespace

@@ -74,11 +74,9 @@ std::string pseudo_text(std::string_view text) {
   return out;
 }
 
-std::string pseudo_pack_bytes(const Master& master, Diagnostics& diag) {
-  auto run = std::make_unique<Run>(master);
+std::string pseudo_pack_bytes(const Master& master, const Options& options, Diagnostics& diag) {
+  auto run = std::make_unique<Run>(master, options);
   run->diag.capture = diag.capture;
-  run->diag.form = diag.form;
-  run->diag.path_prefix = diag.path_prefix;
   Translation& pseudo = run->translation;
   pseudo.file = master.file;
   pseudo.strings.resize(SLOT_COUNT);

@@ -5,6 +5,7 @@
 
 #include "base/diagnostics.h"
 #include "run/master.h"
+#include "run/options.h"
 
 namespace lexicomp {
 
@@ -15,8 +16,8 @@ namespace lexicomp {
 std::string pseudo_text(std::string_view text);
 
 // The pseudo pack of `master`: its ids, version and commands, every text and case variant in
-// pseudo form, header names "Pseudo" and ISO code "en_XA". Messages of the encoding go to
-// `diag`; a fatal one propagates.
-std::string pseudo_pack_bytes(const Master& master, Diagnostics& diag);
+// pseudo form, header names "Pseudo" and ISO code "en_XA", encoded as `options` say. Messages
+// of the encoding go where `diag` prints them and count there; a fatal one propagates.
+std::string pseudo_pack_bytes(const Master& master, const Options& options, Diagnostics& diag);
 
 }  // namespace lexicomp

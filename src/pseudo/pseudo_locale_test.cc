@@ -39,7 +39,7 @@ TEST(PseudoPack, SameIdsAndVersionUnderItsOwnNames) {
       "##name English\n##plural 1\n##case nom\nSTR_A:Hi\nSTR_A.nom:Ho\n##id 3\nSTR_B:\n", true);
   compute_version(t.run);
   const Master& master = finish_master(t.run);
-  std::string pack = pseudo_pack_bytes(master, t.diag);
+  std::string pack = pseudo_pack_bytes(master, *t.run.options, t.diag);
   EXPECT_EQ("", t.messages);
   ASSERT_EQ(156u + 15 + 3 + 1, pack.size());
   EXPECT_EQ(

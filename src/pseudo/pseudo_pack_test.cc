@@ -74,7 +74,7 @@ void check_pseudo_pack(const std::string& master_text) {
   std::string dropped;
   Diagnostics quiet;
   quiet.capture = &dropped;
-  const std::string pseudo_pack = pseudo_pack_bytes(master, quiet);
+  const std::string pseudo_pack = pseudo_pack_bytes(master, *t.run.options, quiet);
 
   PackLayout plain = read_pack_layout(master_pack, t.diag);
   PackLayout pseudo = read_pack_layout(pseudo_pack, t.diag);

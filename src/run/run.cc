@@ -1,6 +1,47 @@
 #include "run/run.h"
 
 namespace lexicomp {
+namespace {
+
+const Options& not_given() {
+  static const Options options;
+  return options;
+}
+
+void take_options(Diagnostics& diag, const Options& options) {
+  diag.form = options.diagnostics;
+  diag.path_prefix = options.path_prefix;
+}
+
+}  // namespace
+
+Run::Run(const Options& given)
+    : options(&given),
+      own_master(std::make_unique<Master>()),
+      master(own_master.get()),
+      building(own_master.get()) {
+  take_options(diag, given);
+}
+
+Run::Run() : Run(not_given()) {}
+
+Run::Run(const Master& shared, const Options& given) : options(&given), master(&shared) {
+  take_options(diag, given);
+  lang = shared.lang;
+  diag.current_file = shared.file;
+  diag.current_line = shared.end_line;
+}
+
+std::unique_ptr<Run> make_part(const Run& parent, std::string& messages) {
+  auto part = std::make_unique<Run>(*parent.master, *parent.options);
+  part->lang = parent.lang;
+  part->master_run = parent.master_run;
+  part->diag = parent.diag;
+  part->diag.capture = &messages;
+  part->diag.warning_count = 0;
+  part->diag.error_count = 0;
+  return part;
+}
 
 const Master& finish_master(Run& run) {
   Master& master = *run.building;

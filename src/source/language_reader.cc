@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "lint/lint.h"
 #include "source/master_rules.h"
 #include "source/pragmas.h"
 #include "source/translation_rules.h"
@@ -48,22 +49,47 @@ bool split_definition(Run& run, char* line, bool master, Definition& out) {
 
 // What --lint looks at in a definition: its text, and the name a new master string adds to
 // table/strings.h.
-void lint_definition(Run& run, const Definition& definition, bool master) {
+void lint_definition(Run& run, LintFileState& lint, const Definition& definition, bool master) {
   if (definition.case_name == nullptr) {
     if (master && definition.entry == nullptr) lint_master_name(run.diag, definition.name);
-    lint_text(run.diag, run.lint_file, definition.name, definition.text);
+    lint_text(run.diag, lint, definition.name, definition.text);
     return;
   }
   std::string shown = std::string(definition.name) + "." + definition.case_name;
-  lint_text(run.diag, run.lint_file, shown.c_str(), definition.text);
+  lint_text(run.diag, lint, shown.c_str(), definition.text);
+}
+
+// Classify one trimmed, writable line as comment, pragma or definition and handle it.
+void handle_line(Run& run, LintFileState& lint, char* line, bool master) {
+  switch (line[0]) {
+    case '#':
+      if (line[1] == '#' && line[2] != '#') apply_pragma(run, line + 2);
+      return;
+    case ';':
+    case ' ':
+    case '\0':
+      return;
+    default:
+      break;
+  }
+  Definition definition;
+  if (!split_definition(run, line, master, definition)) return;
+  if (run.options->lint) lint_definition(run, lint, definition, master);
+  if (master) {
+    apply_master_rules(run, definition);
+  } else {
+    apply_translation_rules(run, definition);
+  }
 }
 
 // Handle the lines of `buffer` in place. A line ends after a line feed, whatever its length,
 // and its content ends at its first zero byte, as a C string read from it would.
 void read_lines(Run& run, TextBuffer& buffer, bool master) {
+  LintFileState lint;
+  const bool linted = run.options->lint;
   // The kept parses of a translation's texts take about half its size: room made at once.
   if (!master) run.translation.parsed.reserve(buffer.size());
-  if (run.lint) lint_file_start(run.diag, std::string_view(buffer.c_str(), buffer.size()));
+  if (linted) lint_file_start(run.diag, std::string_view(buffer.c_str(), buffer.size()));
   run.diag.current_line = 1;
   char* p = buffer.data();
   char* end = p + buffer.size();
@@ -79,18 +105,17 @@ void read_lines(Run& run, TextBuffer& buffer, bool master) {
     }
     trim_line_end(p, zero_free ? static_cast<size_t>((line_feed != nullptr ? line_feed : end) - p)
                                : std::strlen(p));
-    handle_line(run, p, master);
+    handle_line(run, lint, p, master);
     ++run.diag.current_line;
     p = next;
   }
-  if (run.lint) lint_file_end(run.diag, run.lint_file);
+  if (linted) lint_file_end(run.diag, lint);
 }
 
 // The buffer that keeps a file's bytes for as long as the strings cut from it live.
 TextBuffer& start_file(Run& run, const std::string& name, bool master) {
   run.diag.current_file = name;
   run.lang.gender_count = 0;
-  run.lint_file = LintFileState{};
   if (master) {
     run.building->file = name;
     return run.building->table.text_buffers.emplace_back();
@@ -111,28 +136,6 @@ void trim_line_end(char* line, size_t length) {
     --length;
   }
   line[length] = '\0';
-}
-
-void handle_line(Run& run, char* line, bool master) {
-  switch (line[0]) {
-    case '#':
-      if (line[1] == '#' && line[2] != '#') apply_pragma(run, line + 2);
-      return;
-    case ';':
-    case ' ':
-    case '\0':
-      return;
-    default:
-      break;
-  }
-  Definition definition;
-  if (!split_definition(run, line, master, definition)) return;
-  if (run.lint) lint_definition(run, definition, master);
-  if (master) {
-    apply_master_rules(run, definition);
-  } else {
-    apply_translation_rules(run, definition);
-  }
 }
 
 void read_language_text(Run& run, const std::string& name, std::string_view text, bool master) {

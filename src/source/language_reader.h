@@ -24,7 +24,4 @@ void trim_line_end(char* line);
 // The same for a line whose strlen is known to be `length`.
 void trim_line_end(char* line, size_t length);
 
-// Classify one trimmed, writable line as comment, pragma or definition and handle it.
-void handle_line(Run& run, char* line, bool master);
-
 }  // namespace lexicomp

@@ -24,7 +24,7 @@ void fill_word_list(Run& run, char* value, char (&fields)[FieldCount][FieldSize]
     if (count == static_cast<int32_t>(FieldCount)) {
       run.diag.report_fatal("Too many %s, max %d", plural_noun, static_cast<int>(FieldCount));
     }
-    if (run.lint) lint_cut_value(run.diag, pragma, word, FieldSize);
+    if (run.options->lint) lint_cut_value(run.diag, pragma, word, FieldSize);
     copy_bounded(fields[count], word, FieldSize);
     ++count;
   }
@@ -32,7 +32,7 @@ void fill_word_list(Run& run, char* value, char (&fields)[FieldCount][FieldSize]
 
 template <size_t Size>
 void set_field(Run& run, const char* pragma, char (&field)[Size], const char* value) {
-  if (run.lint) lint_cut_value(run.diag, pragma, value, Size);
+  if (run.options->lint) lint_cut_value(run.diag, pragma, value, Size);
   copy_bounded(field, value, Size);
 }
 

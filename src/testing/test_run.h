@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "output/encoder_state.h"
 #include "run/run.h"
 
 namespace lexicomp {
@@ -14,7 +15,8 @@ struct TestRun {
         run(*owned),
         diag(run.diag),
         table(run.building->table),
-        lang(run.lang) {
+        lang(run.lang),
+        encoder(run) {
     diag.capture = &messages;
   }
   std::unique_ptr<Run> owned;
@@ -22,6 +24,7 @@ struct TestRun {
   Diagnostics& diag;
   StringTable& table;
   LanguageProperties& lang;
+  Encoder encoder;  // for tests of the encoder, on this run
   std::string messages;
 };
 

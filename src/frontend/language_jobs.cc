@@ -1,0 +1,197 @@
+#include "frontend/language_jobs.h"
+
+#include <filesystem>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "base/output_file.h"
+#include "frontend/pack_name.h"
+#include "output/header_writer.h"
+#include "output/pack_writer.h"
+#include "pseudo/pseudo_locale.h"
+#include "report/status_page.h"
+#include "source/language_reader.h"
+
+namespace lexicomp {
+namespace {
+
+namespace fs = std::filesystem;
+
+RecordState finished_state(const Diagnostics& diag, bool check) {
+  if (diag.error_count != 0) return RecordState::FAILED;
+  return check ? RecordState::CHECK : RecordState::WRITTEN;
+}
+
+// Under an output directory, the directories an output goes into are made as needed.
+void make_parent(Diagnostics& diag, const Options& options, const std::string& path) {
+  if (options.output_dir.empty()) return;
+  fs::path parent = fs::path(path).parent_path();
+  std::error_code error;
+  if (!parent.empty()) fs::create_directories(parent, error);
+  if (error) diag.report_fatal("can't create directory %s", parent.string().c_str());
+}
+
+// The master run's outputs: the pack, then the header.
+void write_master_outputs(Run& run, ReleasedFiles& released) {
+  const Options& options = *run.options;
+  std::vector<std::string> pack = language_pack_pieces(run, UNTRANSLATED_NONE);
+  if (options.check) {
+    // The header is built all the same, so that a check costs what the run would.
+    header_text(run.master->table, run.master->version_hash);
+    return;
+  }
+  std::string pack_path = output_path(options, MASTER_PACK);
+  make_parent(run.diag, options, pack_path);
+  released.release(replace_file(run.diag, pack_path, pack).take());
+  std::string header_path = output_path(options, HEADER_FILE);
+  make_parent(run.diag, options, header_path);
+  write_header(run, header_path, output_path(options, HEADER_TEMPORARY));
+}
+
+// --skip-below: a translation below it is left out. A stale pack in an output directory would
+// still be offered by the game, so it goes; one beside the sources is the user's and stays.
+void skip_translation(Run& run, const ResultRecord& read) {
+  const Options& options = *run.options;
+  std::string shown = tenths_text(percent_tenths(read.translated, read.strings)) +
+                      "% translated, below " + hundredths_text(options.skip_below) +
+                      "%: not compiled";
+  std::error_code error;
+  bool old_pack = fs::exists(fs::symlink_status(read.pack, error));
+  if (old_pack && !options.output_dir.empty() && !options.check) {
+    if (fs::remove(read.pack, error)) {
+      shown += "; its old pack " + read.pack + " was removed";
+    } else {
+      shown += "; its old pack " + read.pack + " could not be removed";
+    }
+  } else if (old_pack && options.output_dir.empty()) {
+    shown += "; its old pack " + read.pack + " stays";
+  }
+  ScopedLocation at_file(run.diag, run.translation.file, 0);
+  run.diag.report_warning("%s", shown.c_str());
+}
+
+// What the status page shows of a translation, besides its record.
+void describe(const Run& run, TranslationStatus& status) {
+  status.lang_name = run.lang.lang_name;
+  status.own_name = run.lang.own_name;
+  status.rejected = run.translation.rejected_lines;
+  const std::vector<TranslatedString>& own = run.translation.strings;
+  for_each_string(run.master->table, [&](uint32_t id, const StringEntry&) {
+    if (own.empty() || (own[id].text == nullptr && !own[id].rejected)) {
+      status.missing_ids.push_back(id);
+    }
+  });
+}
+
+// The pseudo pack beside the master's outputs. Its warnings repeat the master pack's and are
+// dropped; a fatal problem is its own and is shown.
+bool write_pseudo_pack(const Run& run, std::string& messages) {
+  std::string said;
+  Diagnostics diag = run.diag;
+  diag.capture = &said;
+  try {
+    replace_file(diag, run.options->pseudo_file,
+                 pseudo_pack_bytes(*run.master, *run.options, diag));
+    return true;
+  } catch (const FatalError&) {
+    // The fatal line is the last one.
+    size_t end = said.size() > 1 ? said.rfind('\n', said.size() - 2) : std::string::npos;
+    messages += said.substr(end == std::string::npos ? 0 : end + 1);
+    return false;
+  }
+}
+
+}  // namespace
+
+void take_counts(ResultRecord& record, const Diagnostics& diag) {
+  record.warnings = diag.warning_count;
+  record.errors = diag.error_count;
+}
+
+TranslationStatus compile_translation(const JobGround& ground, const Master& master,
+                                      const std::string& file, FileBytes* early,
+                                      const JobThreads& threads, std::string& messages) {
+  const Options& options = ground.options;
+  auto run = std::make_unique<Run>(master, options);
+  run->workers = &ground.workers;
+  run->diag.capture = &messages;
+  run->translation.keep_rejected = !options.report_file.empty();
+  const std::string pack = output_path(options, derive_pack_name(file));
+  RecordState state = RecordState::FATAL;
+  bool survived = survive_fatal(run->diag, [&] {
+    read_language_bytes(*run, file, early != nullptr ? std::move(*early) : read_file_bytes(file),
+                        false);
+    if (options.skip_below >= 0) {
+      ResultRecord read = translation_record(*run, pack);
+      if (below_percentage(read.translated, read.strings, options.skip_below)) {
+        skip_translation(*run, read);
+        // A file with errors is failed all the same: it is broken, not only unfinished.
+        bool errors = master.error_count != 0 || run->diag.error_count != 0;
+        state = errors ? RecordState::FAILED : RecordState::SKIPPED;
+        return;
+      }
+    }
+    if (options.min_complete >= 0) {
+      ResultRecord read = translation_record(*run, pack);
+      if (below_percentage(read.translated, read.strings, options.min_complete)) {
+        ScopedLocation at_file(run->diag, file, 0);
+        run->diag.report_error("%s%% translated, below the required %s%%",
+                               tenths_text(percent_tenths(read.translated, read.strings)).c_str(),
+                               hundredths_text(options.min_complete).c_str());
+      }
+    }
+    // The master's errors count too, as in a translation run of its own.
+    if (master.error_count != 0 || run->diag.error_count != 0) {
+      state = RecordState::FAILED;
+      return;
+    }
+    run->threads = threads();
+    std::vector<std::string> pieces = language_pack_pieces(*run, options.untranslated_mode);
+    if (!options.check) {
+      make_parent(run->diag, options, pack);
+      ground.released.release(replace_file(run->diag, pack, pieces).take());
+    }
+    state = finished_state(run->diag, options.check);
+  });
+  TranslationStatus status;
+  status.record = translation_record(*run, pack);
+  status.record.state = survived ? state : RecordState::FATAL;
+  take_counts(status.record, run->diag);
+  if (!options.report_file.empty()) describe(*run, status);
+  return status;
+}
+
+TranslationStatus write_master_job(const JobGround& ground, Run& master_run,
+                                   const ResultRecord& master_record, const JobThreads& threads,
+                                   std::string& messages, bool& pseudo_failed) {
+  const Options& options = ground.options;
+  const Master& master = *master_run.master;
+  TranslationStatus status;
+  status.record = master_record;
+  master_run.diag.capture = &messages;
+  master_run.threads = threads();
+  // Nothing is written, and no old output touched, once an error has been seen.
+  bool written = master.error_count != 0 || survive_fatal(master_run.diag, [&] {
+                   write_master_outputs(master_run, ground.released);
+                 });
+  status.record.state =
+      written ? finished_state(master_run.diag, options.check) : RecordState::FATAL;
+  take_counts(status.record, master_run.diag);
+  if (!options.pseudo_file.empty() && master.error_count == 0) {
+    pseudo_failed = !write_pseudo_pack(master_run, messages);
+  }
+  return status;
+}
+
+bool write_report(const Master& master, const Options& options,
+                  const std::vector<TranslationStatus>& statuses) {
+  Diagnostics diag;
+  diag.form = options.diagnostics;
+  diag.path_prefix = options.path_prefix;
+  diag.current_file = options.report_file;
+  return survive_fatal(
+      diag, [&] { replace_file(diag, options.report_file, status_page(master, statuses)); });
+}
+
+}  // namespace lexicomp

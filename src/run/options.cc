@@ -1,0 +1,11 @@
+#include "run/options.h"
+
+namespace lexicomp {
+
+std::string output_path(const Options& options, const std::string& name) {
+  const std::string& dir = options.output_dir;
+  if (dir.empty()) return name;
+  return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+}  // namespace lexicomp
