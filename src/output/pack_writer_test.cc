@@ -268,5 +268,54 @@ TEST(LanguagePack, ThreadsChangeNothing) {
   }
 }
 
+// Every setting that changes a pack or its messages must reach the parts that helper threads
+// encode: one thread and several give the same bytes and messages under each.
+TEST(LanguagePack, EverySettingReachesTheParts) {
+  std::string master;
+  std::string translation;
+  for (int i = 0; i < 6000; ++i) {
+    std::string name = "S" + std::to_string(i);
+    master += name + ":{NUM} a master text\twith a tab, long enough to need threads " +
+              std::to_string(i) + "\n";
+    if (i % 3 == 0) translation += name + ":{NUM} \x93quoted\x94\n";
+  }
+  auto encode = [&](const Options& options, int32_t threads, size_t& pieces) {
+    TestRun t(options);
+    WorkerPool workers(threads - 1);
+    t.run.threads = threads;
+    t.run.workers = &workers;
+    read_translation(t, master, translation);
+    std::string pack;
+    std::vector<std::string> parts = language_pack_pieces(t.run, options.untranslated_mode);
+    pieces = parts.size();
+    for (const std::string& part : parts) pack += part;
+    return hex(pack) + "\n" + t.messages + std::to_string(t.diag.warning_count);
+  };
+  Options plain;
+  size_t pieces = 0;
+  const std::string plain_out = encode(plain, 1, pieces);
+  Options todo;
+  todo.untranslated_mode = UNTRANSLATED_TODO;
+  Options warning;
+  warning.untranslated_mode = UNTRANSLATED_WARNING;
+  Options lint;
+  lint.lint = true;
+  Options json;
+  json.diagnostics = DiagnosticFormat::JSON;
+  json.path_prefix = "game/";
+  json.untranslated_mode = UNTRANSLATED_WARNING;
+  const struct {
+    const char* setting;
+    const Options& options;
+  } cases[] = {{"-t", todo}, {"-w", warning}, {"--lint", lint}, {"--diagnostics=json", json}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    const std::string one = encode(c.options, 1, pieces);
+    EXPECT_NE(plain_out, one);  // the setting changes what the run gives
+    EXPECT_EQ(one, encode(c.options, 4, pieces));
+    EXPECT_LT(1u, pieces);
+  }
+}
+
 }  // namespace
 }  // namespace lexicomp

@@ -10,8 +10,9 @@ namespace lexicomp {
 
 // A fresh run on the heap whose diagnostics land in `messages` instead of stderr.
 struct TestRun {
-  TestRun()
-      : owned(std::make_unique<Run>()),
+  explicit TestRun(const Options& given = Options())
+      : options(given),
+        owned(std::make_unique<Run>(options)),
         run(*owned),
         diag(run.diag),
         table(run.building->table),
@@ -19,6 +20,7 @@ struct TestRun {
         encoder(run) {
     diag.capture = &messages;
   }
+  Options options;  // what the run points to
   std::unique_ptr<Run> owned;
   Run& run;
   Diagnostics& diag;
