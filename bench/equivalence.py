@@ -20,8 +20,16 @@ import tempfile
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-# What a directory with translations is run with. {T} is each translation in turn.
+# What a directory with translations is run with. {T} is each translation in turn, {P} its
+# pack. A tuple is several command lines run one after the other in the same directory, for
+# the actions that read what a run wrote.
 TRANSLATION_RUNS = [
+    ["--lint", "--check", "{T}"],
+    ["--all", "--lint", "--check", "--stats"],
+    ["--all", "--output-dir=out", "--skip-below=50", "--min-complete=70", "--stats=json"],
+    (["--all", "-t"], ["--dump=lang/english.lng"], ["--dump={P}", "{T}"],
+     ["--verify={P}", "-t", "{T}"], ["--verify={P}", "{T}", "--diagnostics=json"],
+     ["--verify=lang/english.lng", "--diagnostics=github", "--path-prefix=game/"]),
     [],
     ["{T}"],
     ["-t", "{T}"],
@@ -34,7 +42,10 @@ TRANSLATION_RUNS = [
     ["--all", "-t", "--report=report.html", "--pseudo=lang/pseudo.lng"],
     ["--pseudo=lang/pseudo.lng"],
 ]
-MASTER_RUNS = [[], ["--check", "--stats"], ["--pseudo=lang/pseudo.lng"], ["--all", "-t"]]
+MASTER_RUNS = [[], ["--check", "--stats"], ["--pseudo=lang/pseudo.lng"], ["--all", "-t"],
+               ["--lint", "--check"],
+               (["--output-dir=out"], ["--verify=out/lang/english.lng", "--output-dir=out"],
+                ["--dump=out/lang/english.lng", "--diagnostics=json", "--path-prefix=p/"])]
 
 
 def hostile_cases():
@@ -178,12 +189,25 @@ def snapshot(root):
     return files
 
 
-def run_one(binary, source, args, scratch):
+def run_one(binary, source, commands, scratch):
     if os.path.exists(scratch):
         shutil.rmtree(scratch)
     shutil.copytree(source, scratch, symlinks=True)
-    done = subprocess.run([binary] + args, cwd=scratch, capture_output=True, timeout=600)
-    return done.returncode, done.stdout, done.stderr, snapshot(scratch)
+    statuses, out, err = [], b"", b""
+    for args in commands:
+        done = subprocess.run([binary] + args, cwd=scratch, capture_output=True, timeout=600)
+        statuses.append(done.returncode)
+        out += done.stdout
+        err += done.stderr
+    return statuses, out, err, snapshot(scratch)
+
+
+def pack_of(translation):
+    return translation[:-4] + ".lng" if translation.endswith(".txt") else translation + ".lng"
+
+
+def expand(command, translation):
+    return [a.replace("{T}", translation).replace("{P}", pack_of(translation)) for a in command]
 
 
 def first_difference(a, b):
@@ -273,18 +297,16 @@ def main():
             if options.only and options.only not in name:
                 continue
             translations = translations_of(source)
-            if not translations:
-                commands = MASTER_RUNS
-            else:
-                commands = []
-                for args in TRANSLATION_RUNS:
-                    if "{T}" in args:
-                        commands += [[t if a == "{T}" else a for a in args] for t in translations]
-                    else:
-                        commands.append(args)
-            for args in commands:
-                label = "%s: lexicomp %s" % (name, " ".join(args))
-                results = [run_one(b, source, args, os.path.join(work, "run-%d" % i))
+            commands = []
+            for run in MASTER_RUNS if not translations else TRANSLATION_RUNS:
+                sequence = list(run) if isinstance(run, tuple) else [run]
+                if any("{T}" in a or "{P}" in a for c in sequence for a in c):
+                    commands += [[expand(c, t) for c in sequence] for t in translations]
+                else:
+                    commands.append(sequence)
+            for sequence in commands:
+                label = "%s: %s" % (name, " && ".join("lexicomp " + " ".join(c) for c in sequence))
+                results = [run_one(b, source, sequence, os.path.join(work, "run-%d" % i))
                            for i, b in enumerate(binaries)]
                 runs += 1
                 seen.update(m for m in MESSAGES if m.encode() in results[0][2])
