@@ -2,6 +2,7 @@
 // (bench/generate.py). `--input=DIR` points them at another generated directory.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/worker_pool.h"
 #include "run/run.h"
 #include "output/header_writer.h"
 #include "output/pack_writer.h"
@@ -179,6 +181,23 @@ void BM_EncodeTranslationPack(benchmark::State& state) {
   count(state, inputs().translation.size(), used_slots(*run));
 }
 BENCHMARK(BM_EncodeTranslationPack)->Unit(benchmark::kMillisecond);
+
+// What lending a part to a helper of the pool costs beyond its work: waking the helper, and
+// waiting for it. Each part waits until both have started, so the helper really takes one.
+// The parallel thresholds weigh this against the passes' bytes per second.
+void BM_LendAPart(benchmark::State& state) {
+  WorkerPool workers(1);
+  for (auto _ : state) {
+    std::atomic<int> started{0};
+    std::vector<std::exception_ptr> failures = workers.run_parts(2, [&](size_t) {
+      ++started;
+      while (started.load() < 2) {
+      }
+    });
+    benchmark::DoNotOptimize(failures.data());
+  }
+}
+BENCHMARK(BM_LendAPart)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace lexicomp
