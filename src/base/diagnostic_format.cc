@@ -2,40 +2,10 @@
 
 #include <cstddef>
 
+#include "base/utf8.h"
+
 namespace lexicomp {
 namespace {
-
-// The length of the valid UTF-8 sequence that starts at `at`, or 0 when the byte there starts
-// none. The second byte's range is narrowed after the leads whose full continuation range would
-// let in an overlong form (E0, F0), a surrogate (ED) or a code point above 10FFFF (F4); C0, C1
-// and F5-FF start only overlong or out-of-range forms.
-size_t valid_sequence_length(std::string_view bytes, size_t at) {
-  const uint8_t lead = static_cast<uint8_t>(bytes[at]);
-  if (lead < 0x80) return 1;
-  size_t length = 0;
-  uint8_t low = 0x80;
-  uint8_t high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (bytes.size() - at < length) return 0;
-  const uint8_t second = static_cast<uint8_t>(bytes[at + 1]);
-  if (second < low || second > high) return 0;
-  for (size_t k = 2; k < length; ++k) {
-    if ((static_cast<uint8_t>(bytes[at + k]) & 0xC0) != 0x80) return 0;
-  }
-  return length;
-}
 
 const char* level_word(DiagnosticFormat format, DiagnosticLevel level) {
   switch (format) {
@@ -99,7 +69,7 @@ void append_json_string(std::string& out, std::string_view bytes) {
       out += digits[c >> 4];
       out += digits[c & 15];
     } else if (c >= 0x80) {
-      const size_t length = valid_sequence_length(bytes, at);
+      const size_t length = decode_utf8(bytes.substr(at)).length;
       if (length == 0) {
         // One U+FFFD per stray byte, so a reader can still count the bytes that were there.
         out += "\xEF\xBF\xBD";

@@ -364,6 +364,12 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   return line;
 }
 
+std::vector<std::string_view> extension_option_names() {
+  std::vector<std::string_view> names;
+  for (const OptionRow& row : OPTION_ROWS) names.push_back(row.name);
+  return names;
+}
+
 std::string help_all_text() {
   std::string out = HELP_TEXT;
   out += "\n\n";

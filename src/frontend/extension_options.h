@@ -26,6 +26,9 @@ CommandLine parse_command_line(const std::vector<std::string>& args);
 // The -h text, a blank line, then one line per extension option.
 std::string help_all_text();
 
+// The extension options' names without "--", in the order of their rows and of --help-all.
+std::vector<std::string_view> extension_option_names();
+
 // "80" or "99.5" (at most two decimals, at most 100) as hundredths; -1 when malformed.
 int32_t parse_percentage(std::string_view text);
 

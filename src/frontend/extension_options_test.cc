@@ -149,16 +149,32 @@ TEST(ParsePercentage, DecimalWithAtMostTwoDecimalsUpTo100) {
   }
 }
 
+// The man page and the completion are checked against the options --help-all lists (the
+// packaging test ManPageAndCompletion); this checks that it lists every option: one line
+// each, in their order, so a row left out, doubled, or a help text broken across lines or
+// cut short shows here.
 TEST(HelpAllText, HelpThenOneLinePerOption) {
   std::string text = help_all_text();
-  ASSERT_EQ(0u, text.rfind(std::string(HELP_TEXT) + "\n\n", 0));
-  for (const char* name : {"--all ", "--jobs=N ", "--check ", "--stats[=text|json] ",
-                           "--min-complete=P ", "--fail-on=error|warning ", "--lint ",
-                           "--diagnostics=text|json|github ", "--path-prefix=P ", "--skip-below=P ",
-                           "--output-dir=DIR ", "--dump=PACK ", "--verify=PACK ", "--help-all "}) {
-    EXPECT_NE(std::string::npos, text.find(std::string("\n ") + name)) << name;
-  }
+  const std::string head = std::string(HELP_TEXT) + "\n\n";
+  ASSERT_EQ(0u, text.rfind(head, 0));
   EXPECT_EQ('\n', text.back());
+  std::vector<std::string> lines;
+  for (size_t start = head.size(); start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  const std::vector<std::string_view> names = extension_option_names();
+  ASSERT_FALSE(names.empty());
+  ASSERT_EQ(names.size(), lines.size()) << text;
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    // The name, then its value ("=N", "[=text|json]") or the blank before the help.
+    std::string dashed = " --" + std::string(names[i]);
+    ASSERT_EQ(0u, lines[i].rfind(dashed, 0));
+    EXPECT_NE(std::string::npos, std::string_view("=[ ").find(lines[i][dashed.size()]));
+  }
 }
 
 }  // namespace

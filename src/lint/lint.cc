@@ -5,75 +5,39 @@
 #include <iterator>
 #include <string_view>
 
+#include "base/utf8.h"
+
 namespace lexicomp {
 namespace {
 
 constexpr size_t NOWHERE = SIZE_MAX;
 
-// How a UTF-8 lead byte goes on: the continuation bytes that follow and the range of the
-// first of them. The narrower ranges after E0, ED, F0 and F4 rule out overlong forms,
-// surrogates and code points past U+10FFFF. No continuations: not a lead byte.
-struct Utf8Lead {
-  uint8_t continuations;
-  uint8_t first_low;
-  uint8_t first_high;
-};
-
-struct Utf8Leads {
-  Utf8Lead of[256] = {};
-  constexpr Utf8Leads() {
-    for (int c = 0xC2; c <= 0xDF; ++c) of[c] = {1, 0x80, 0xBF};
-    for (int c = 0xE0; c <= 0xEF; ++c) of[c] = {2, 0x80, 0xBF};
-    for (int c = 0xF0; c <= 0xF4; ++c) of[c] = {3, 0x80, 0xBF};
-    of[0xE0].first_low = 0xA0;
-    of[0xED].first_high = 0x9F;
-    of[0xF0].first_low = 0x90;
-    of[0xF4].first_high = 0x8F;
-  }
-};
-constexpr Utf8Leads utf8_leads;
-
 // One text's pass. Whether the text is UTF-8 is known only at its end, so the first code
 // byte of each kind is remembered and the choice between them made then.
 struct TextScan {
   const unsigned char* start;
-  size_t first_low = NOWHERE;   // first 0x01-0x1F where the text is words
-  size_t first_high = NOWHERE;  // first 0x80-0x9F where the text is words
-  bool multi_byte = false;
-  bool utf8 = true;  // no invalid sequence so far
-  uint8_t pending = 0;
-  uint8_t next_low = 0x80;
-  uint8_t next_high = 0xBF;
+  size_t first_low = NOWHERE;    // first 0x01-0x1F where the text is words
+  size_t first_high = NOWHERE;   // first 0x80-0x9F where the text is words
+  size_t first_multi = NOWHERE;  // first byte from 0x80, where a UTF-8 sequence would start
 };
 
 inline void scan_byte(TextScan& scan, const unsigned char* p, bool words) {
   unsigned char c = *p;
   if (c < 0x80) {
-    if (scan.pending != 0) scan.utf8 = false;
     if (c < 0x20 && words && scan.first_low == NOWHERE) scan.first_low = p - scan.start;
     return;
   }
-  scan.multi_byte = true;
+  if (scan.first_multi == NOWHERE) scan.first_multi = p - scan.start;
   if (c < 0xA0 && words && scan.first_high == NOWHERE) scan.first_high = p - scan.start;
-  if (!scan.utf8) return;
-  if (scan.pending != 0) {
-    if (c < scan.next_low || c > scan.next_high) {
-      scan.utf8 = false;
-      return;
-    }
-    --scan.pending;
-    scan.next_low = 0x80;
-    scan.next_high = 0xBF;
-    return;
+}
+
+bool well_formed_utf8(const char* p, const char* end) {
+  while (p != end) {
+    size_t length = decode_utf8(std::string_view(p, end - p)).length;
+    if (length == 0) return false;
+    p += length;
   }
-  const Utf8Lead& lead = utf8_leads.of[c];
-  if (lead.continuations == 0) {
-    scan.utf8 = false;
-    return;
-  }
-  scan.pending = lead.continuations;
-  scan.next_low = lead.first_low;
-  scan.next_high = lead.first_high;
+  return true;
 }
 
 bool is_decimal_digit(unsigned char c) { return c >= '0' && c <= '9'; }
@@ -274,8 +238,11 @@ void lint_text(Diagnostics& diag, LintFileState& state, const char* name, const 
     if (*p == '}') scan_byte(scan, p++, false);
   }
 
-  bool utf8 = scan.utf8 && scan.pending == 0;
-  if (utf8 && scan.multi_byte && state.utf8_texts++ == 0) {
+  // The bytes before the first from 0x80 are ASCII, and p is at the text's end.
+  bool multi_byte = scan.first_multi != NOWHERE;
+  bool utf8 =
+      !multi_byte || well_formed_utf8(text + scan.first_multi, reinterpret_cast<const char*>(p));
+  if (utf8 && multi_byte && state.utf8_texts++ == 0) {
     state.first_utf8_line = diag.current_line;
   }
   // In a UTF-8 text every byte from 0x80 belongs to a sequence; the game still misreads it,

@@ -31,7 +31,8 @@ struct CommandDef {
 inline constexpr size_t COMMAND_COUNT = 78;
 
 // Every command the compiler knows. The row order is part of the pack format: the version
-// hash mixes in row positions, so rows are never reordered, inserted or removed.
+// hash mixes in row positions, so the table is append only: rows are never reordered or
+// removed.
 extern const CommandDef command_table[COMMAND_COUNT];
 
 // The row whose name is exactly the `length` bytes at `start` (which need not be

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "base/utf8.h"
 #include "report/result_record.h"
 
 namespace lexicomp {
@@ -129,26 +130,9 @@ void append_latin1(std::string& out, std::string_view bytes) {
 // Whether `bytes` is UTF-8 without control characters: what a file name in a UTF-8 locale is.
 bool printable_utf8(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
-    unsigned char lead = static_cast<unsigned char>(bytes[i]);
-    if (lead < 0x80) {
-      if (lead < 0x20 || lead == 0x7F) return false;
-      ++i;
-      continue;
-    }
-    size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    if (lead < 0xC2 || lead > 0xF4 || i + length > bytes.size()) return false;
-    uint32_t code = lead & (0x3F >> (length - 1));
-    for (size_t k = 1; k < length; ++k) {
-      unsigned char next = static_cast<unsigned char>(bytes[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = code << 6 | (next & 0x3F);
-    }
-    const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000) ||
-        (code >= 0x80 && code < 0xA0)) {
-      return false;
-    }
-    i += length;
+    CodePoint c = decode_utf8(bytes.substr(i));
+    if (c.length == 0 || c.value < 0x20 || (c.value >= 0x7F && c.value < 0xA0)) return false;
+    i += c.length;
   }
   return true;
 }

@@ -117,10 +117,6 @@ uint64_t index_hash(const char* name, size_t size) {
   return sip_hash_1_3(key.k0, key.k1, name, size);
 }
 
-void link_name(StringTable& table, StringEntry& entry) {
-  link_into(table, entry, index_hash(entry.name));
-}
-
 StringEntry& add_string(StringTable& table, uint32_t id, const char* name) {
   return add_string(table, id, name, index_hash(name));
 }

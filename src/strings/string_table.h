@@ -105,9 +105,6 @@ uint64_t index_hash(const char* name);
 // The same for a name of `size` bytes (its strlen), when the caller knows it already.
 uint64_t index_hash(const char* name, size_t size);
 
-// Put `entry` (already in its slot, with its id set, its name not yet indexed) into the index.
-void link_name(StringTable& table, StringEntry& entry);
-
 // The entry with exactly this name, or nullptr. Probes the name index, never the slots, and
 // writes nothing: once the master is read, any number of threads may look names up at once.
 const StringEntry* find_string(const StringTable& table, const char* name);
