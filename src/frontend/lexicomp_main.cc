@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "base/thread_memory.h"
 #include "frontend/extension_options.h"
 #include "frontend/language_runs.h"
 #include "inspect/pack_dump.h"
@@ -99,7 +98,6 @@ int run_command(int argc, const char* const argv[]) {
 }  // namespace
 
 int lexicomp_main(int argc, const char* const argv[]) {
-  keep_freed_memory();
   // The one error boundary: the passes report running out of memory as the fatal problem of
   // their file, and a fatal problem ends only its boundary; this is for whatever escapes them.
   try {
