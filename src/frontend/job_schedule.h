@@ -88,9 +88,7 @@ std::vector<Result> run_jobs(WorkerPool& workers, const std::vector<size_t>& sta
       }
     }
   };
-  for (const std::exception_ptr& outside : workers.run_parts(jobs_at_once(count, jobs), work)) {
-    if (outside) std::rethrow_exception(outside);
-  }
+  rethrow_first_failure(workers.run_parts(jobs_at_once(count, jobs), work));
   if (ending != count) std::rethrow_exception(slots[ending].thrown);
   std::vector<Result> results;
   results.reserve(count);

@@ -1,21 +1,18 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "base/file_bytes.h"
 #include "base/released_files.h"
 #include "base/worker_pool.h"
+#include "frontend/job_schedule.h"
 #include "report/result_record.h"
 #include "report/translation_status.h"
 #include "run/options.h"
 #include "run/run.h"
 
 namespace lexicomp {
-
-// The threads a job may take for its pack as it comes to it.
-using JobThreads = std::function<int32_t()>;
 
 // What every job of an invocation works with. The options and the master are only read; the
 // pool and the released files are made to be shared.

@@ -3,18 +3,15 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 
 #include "base/parallel_thresholds.h"
 #include "base/worker_pool.h"
+#include "frontend/job_schedule.h"
 #include "frontend/language_jobs.h"
 #include "output/version_hash.h"
 #include "source/language_reader.h"
@@ -23,73 +20,6 @@ namespace lexicomp {
 namespace {
 
 namespace fs = std::filesystem;
-
-// How many of `count` jobs run at once under --jobs=`jobs`: the first that many of the start
-// order start together.
-size_t jobs_at_once(size_t count, int32_t jobs) {
-  return std::min(count, static_cast<size_t>(std::max(jobs, 1)));
-}
-
-// Run jobs 0 to count - 1, `jobs` of them at once, started in the order `start_order` gives,
-// and print each one's messages in index order as soon as it and those before it are done:
-// the output is the same whatever the timing. This thread is one of those that run them.
-// Each job is told how many threads it may use: one each while jobs are left to start, then
-// its own and every one without a job, as the last ones would leave most idle. Jobs that ask
-// at once share the idle ones, part by part.
-template <typename Job>
-std::vector<TranslationStatus> run_in_order(WorkerPool& workers,
-                                            const std::vector<size_t>& start_order, int32_t jobs,
-                                            Job job) {
-  const size_t count = start_order.size();
-  struct Slot {
-    TranslationStatus record;
-    std::string messages;
-    std::exception_ptr failure;  // what ended the job outside its passes (out of memory)
-    bool done = false;
-  };
-  std::vector<Slot> slots(count);
-  std::mutex mutex;
-  size_t printed = 0;     // slots whose messages are out
-  size_t failed = count;  // the slot whose failure ends the run, once its messages are out
-  std::atomic<size_t> next{0};
-  std::atomic<int32_t> running{0};
-  const int32_t threads = std::max(jobs, 1);
-  const JobThreads share = [&] {
-    if (next.load() < count) {
-      return std::max<int32_t>(threads / static_cast<int32_t>(std::min<size_t>(count, threads)), 1);
-    }
-    return std::max(threads - running.load() + 1, 1);
-  };
-  auto work = [&](size_t) {
-    for (size_t started; (started = next.fetch_add(1)) < count;) {
-      size_t i = start_order[started];
-      Slot& slot = slots[i];
-      ++running;
-      try {
-        slot.record = job(i, slot.messages, share);
-      } catch (...) {
-        slot.failure = std::current_exception();
-      }
-      --running;
-      std::lock_guard<std::mutex> lock(mutex);
-      slot.done = true;
-      // Whoever finishes the next slot to print prints it, and every one done behind it.
-      for (; printed < count && failed == count && slots[printed].done; ++printed) {
-        Slot& out = slots[printed];
-        std::fwrite(out.messages.data(), 1, out.messages.size(), stderr);
-        out.messages = std::string();
-        // The run ends here, as a run of this job alone would have, once every job is back.
-        if (out.failure) failed = printed;
-      }
-    }
-  };
-  rethrow_first_failure(workers.run_parts(jobs_at_once(count, jobs), work));
-  if (failed != count) std::rethrow_exception(slots[failed].failure);
-  std::vector<TranslationStatus> records;
-  records.reserve(count);
-  for (Slot& slot : slots) records.push_back(std::move(slot.record));
-  return records;
-}
 
 // Helpers for the run's parallel passes: as many as the largest can use, within --jobs;
 // --all runs a job per thread.
@@ -113,17 +43,6 @@ std::vector<uintmax_t> file_sizes(const std::vector<std::string>& files) {
     sizes.push_back(error ? 0 : size);
   }
   return sizes;
-}
-
-// Job indexes for `first` jobs and then one per translation (of the `sizes` given): those
-// first, then the translations from the largest file down, so that the last to start are the
-// shortest.
-std::vector<size_t> largest_first(const std::vector<uintmax_t>& sizes, size_t first) {
-  std::vector<size_t> order(first + sizes.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(first), order.end(),
-                   [&](size_t a, size_t b) { return sizes[a - first] > sizes[b - first]; });
-  return order;
 }
 
 bool ends_with(const std::string& name, const char* ending, bool any_case) {
@@ -190,17 +109,17 @@ RunOutcome run_languages(const Options& options, bool write_master,
     outcome.master.state = master.error_count != 0 ? RecordState::FAILED : RecordState::CHECK;
     take_counts(outcome.master, run->diag);
   }
+  auto job = [&](size_t i, std::string& messages, const JobThreads& threads) {
+    if (i < leading) {
+      return write_master_job(ground, *run, outcome.master, threads, messages,
+                              outcome.pseudo_failed);
+    }
+    size_t t = i - leading;
+    return compile_translation(ground, master, translations[t], early[t] ? &*early[t] : nullptr,
+                               threads, messages);
+  };
   std::vector<TranslationStatus> records =
-      run_in_order(workers, start_order, options.jobs,
-                   [&](size_t i, std::string& messages, const JobThreads& threads) {
-                     if (i < leading) {
-                       return write_master_job(ground, *run, outcome.master, threads, messages,
-                                               outcome.pseudo_failed);
-                     }
-                     size_t t = i - leading;
-                     return compile_translation(ground, master, translations[t],
-                                                early[t] ? &*early[t] : nullptr, threads, messages);
-                   });
+      run_jobs<TranslationStatus>(workers, start_order, options.jobs, job, print_to_stderr);
   released.finish();
   if (write_master) {
     outcome.master = std::move(records.front().record);
