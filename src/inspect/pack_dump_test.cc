@@ -49,6 +49,14 @@ Dumped dump(const Options& request, const std::string& pack, const PackSources* 
   return out;
 }
 
+// The dump of the pack that `master` compiles to, with the master file as its file argument.
+Dumped master_pack_dump(const std::string& master) {
+  Options request = request_for("lang/english.txt");
+  auto sources = compile_source_texts(request, &master, nullptr);
+  EXPECT_TRUE(sources->master_compiles);
+  return dump(request, sources->master_pack, sources.get());
+}
+
 TEST(DumpText, MasterPackWithTheMasterFile) {
   Options request = request_for("lang/english.txt");
   auto sources = compile_source_texts(request, &MASTER, nullptr);
@@ -80,6 +88,41 @@ TEST(DumpText, MasterPackWithTheMasterFile) {
       "! 0x0005 STR_G:{G=#1}x\n",
       d.ids());
   EXPECT_NE(std::string::npos, d.text.find("\nmaster: lang/english.txt\n\n"));
+}
+
+// A tab or CR in a pragma's value reaches the header field; shown raw it would break the dump's
+// lines or hide in them, shown as nothing it would vanish.
+TEST(DumpText, ControlBytesOfHeaderNamesAreShownAsCodes) {
+  const std::string master =
+      "##name Eng\tlish\x01\n##ownname \x1f"
+      "Own\xe9\n##isocode en\rGB\nSTR_A:Hi\n";
+  Dumped d = master_pack_dump(master);
+  EXPECT_EQ("", d.messages);
+  EXPECT_EQ(0u, d.text.find("ident: LANG\nversion: 0x"));
+  EXPECT_EQ(
+      "name: Eng{0x09}lish{0x01}\nownname: {0x1F}Own\xe9\nisocode: en{0x0D}GB\nplural: 0\n"
+      "groups: 0=1\nmaster: lang/english.txt\nfile: lang/english.txt\n\n0x0000 STR_A:Hi\n",
+      d.text.substr(d.text.find("\nname: ") + 1));
+}
+
+// A raw byte of 0x01-0x1F or 0x80-0x9F in a source text reaches the pack as the code it is
+// read as; the bytes around both ranges are text or a glyph of the pack, and stay unmarked.
+TEST(DumpText, RawCodeBytesAreMarkedAtBothEndsOfTheirRanges) {
+  const std::string master =
+      "STR_1:a\x01"
+      "b\nSTR_2:\x1fx\nSTR_3:\x80x\nSTR_4:\x98x\n"
+      "STR_5:\x7fx\nSTR_6:\xa0x\nSTR_7:{BLACK}x\n";
+  Dumped d = master_pack_dump(master);
+  EXPECT_EQ("", d.messages);
+  EXPECT_EQ(
+      "! 0x0000 STR_1:a{SETX 98}\n"
+      "! 0x0001 STR_2:{BLACK}x\n"
+      "! 0x0002 STR_3:{UPARROW}x\n"
+      "! 0x0003 STR_4:{SHIP}x\n"
+      "0x0004 STR_5:\x7fx\n"
+      "0x0005 STR_6:{NBSP}x\n"
+      "0x0006 STR_7:{BLACK}x\n",
+      d.ids());
 }
 
 TEST(DumpText, TranslationPackWithItsFile) {

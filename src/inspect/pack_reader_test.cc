@@ -120,6 +120,17 @@ std::string written_form(const CommandDef& row, bool with_case) {
   }
 }
 
+// `text` encoded by the real encoder as the master text of a language with two genders and
+// two cases; the run keeps its signature.
+std::string encoded_master_text(TestRun& t, const std::string& text) {
+  read_language_text(t.run, "lang/english.txt", "##gender m f\n##case nom acc\n", true);
+  EncoderState& enc = t.encoder.enc;
+  enc.strict_plural_count = true;
+  extract_signature(t.diag, t.lang, enc.current_signature, text.c_str());
+  encode_text(t.encoder, text.c_str());
+  return std::string(reinterpret_cast<const char*>(enc.put_buffer), enc.put_length);
+}
+
 // The decoder against the real encoder: every row of the table, encoded as the master text
 // it is written in, is shown back exactly as written.
 TEST(DecodeText, EveryCommandOfTheTableComesBackAsWritten) {
@@ -129,19 +140,53 @@ TEST(DecodeText, EveryCommandOfTheTableComesBackAsWritten) {
       std::string text = "a" + written_form(row, with_case) + "b";
       SCOPED_TRACE(text);
       TestRun t;
-      read_language_text(t.run, "lang/english.txt", "##gender m f\n##case nom acc\n", true);
-      EncoderState& enc = t.encoder.enc;
-      enc.strict_plural_count = true;
-      extract_signature(t.diag, t.lang, enc.current_signature, text.c_str());
-      encode_text(t.encoder, text.c_str());
-      std::string bytes(reinterpret_cast<const char*>(enc.put_buffer), enc.put_length);
+      std::string bytes = encoded_master_text(t, text);
 
-      TextNames names{&enc.current_signature, &t.lang, true, 0};
+      TextNames names{&t.encoder.enc.current_signature, &t.lang, true, 0};
       ShownText back = show_text(decode_text(bytes, 0, 0, t.diag), names);
       EXPECT_EQ(text, back.text);
       EXPECT_TRUE(back.exact);
       EXPECT_EQ("", t.messages);
     }
+  }
+}
+
+// Callers name a decoded code by its row, so every piece that is a code has one: its
+// command's, or for a code that rows share, the first of them. Choices and gender picks too,
+// though today's callers read their kind first.
+TEST(DecodeText, EveryCodeNamesItsRowOfTheTable) {
+  for (const CommandDef& row : command_table) {
+    std::string text = written_form(row, false);
+    SCOPED_TRACE(text);
+    std::string expected;
+    switch (row.emitter) {
+      case EMIT_PLURAL_CHOICE:
+        expected = "NUM P ";
+        break;
+      case EMIT_GENDER_CHOICE:
+        expected = "G G STRING ";  // {G=f}, {G le la}, {STRING}
+        break;
+      case EMIT_SETX:
+      case EMIT_SETXY:
+        expected = std::string(row.name) + " ";
+        break;
+      default:
+        for (const CommandDef& first : command_table) {
+          if (row_code(first) == row_code(row)) {
+            expected = std::string(first.name) + " ";
+            break;
+          }
+        }
+    }
+    TestRun t;
+    std::string bytes = encoded_master_text(t, text);
+    std::string rows;
+    for (const Piece& piece : decode_text(bytes, 0, 0, t.diag)) {
+      if (piece.kind == PieceKind::TEXT) continue;
+      rows += piece.row != nullptr ? std::string(piece.row->name) + " " : "(none) ";
+    }
+    EXPECT_EQ(expected, rows);
+    EXPECT_EQ("", t.messages);
   }
 }
 

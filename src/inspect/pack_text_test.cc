@@ -112,6 +112,9 @@ TEST(ShowText, WhatCannotCompileBackIsNotExact) {
       {"##plural 0\n", "{NUM}", "\x8e\x8d\x00\x01\x01\x61"s, true, "{NUM}{P a}"},
       {"##gender m f\n", "{NUM}", "\x85\x0d\x00\x01\x01\x61\x8e"s, true, "{G a}{NUM}"},
       {"", "{NUM}", "\x8e\x8d\x00\x02\x01\x01\x7d\x62"s, true, "{NUM}{P {0x7D} b}"},
+      // A word's line end or zero byte, raw, would end the dump's line or the text.
+      {"", "{NUM}", "\x8e\x8d\x00\x02\x01\x01\x0a\x62"s, true, "{NUM}{P {0x0A} b}"},
+      {"", "{NUM}", "\x8e\x8d\x00\x02\x01\x01\x00\x62"s, true, "{NUM}{P {0x00} b}"},
       {"", "{NUM}", "\x8e\x8d\x00\x02\x03\x01\x22\x20\x22\x62"s, true, "{NUM}{P \"\" \"\" b}"},
       {"", "", "A "s, true, "A "},  // a line's trailing blank is trimmed away
   };

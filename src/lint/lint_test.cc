@@ -124,6 +124,60 @@ TEST(LintText, InvalidUtf8IsNotCountedAndItsCodeBytesAreReported) {
   check_texts(cases, std::size(cases));
 }
 
+// The first and last code point of each sequence length and of each narrowed first
+// continuation: a decoder that keeps a narrowed range for the next byte, or forgets it,
+// gets one of them wrong.
+TEST(LintText, Utf8SequencesOfEveryLengthAtTheirBoundsAreCounted) {
+  const TextCase cases[] = {
+      {"\xC2\x80", true, ""},  // U+0080
+      {"\xDF\xBF", true, ""},  // U+07FF
+      {"\xE0\xA0\x80", true, ""},
+      {"\xEF\xBF\xBF", true, ""},
+      {"\xED\x9F\xBF", true, ""},  // below the surrogates
+      {"\xEE\x80\x80", true, ""},  // above them
+      {"\xF0\x90\x80\x80", true, ""},
+      {"\xF1\x80\x80\x80", true, ""},
+      {"\xF4\x8F\xBF\xBF", true, ""},  // U+10FFFF
+      {"a\xC2\x80"
+       "b\xE0\xA0\x80"
+       "c\xF0\x90\x80\x80"
+       "d\xDF\xBF",
+       true, ""},
+  };
+  check_texts(cases, std::size(cases));
+}
+
+// Each way a sequence breaks makes the whole text Latin-1, so its first code byte is reported.
+TEST(LintText, BrokenUtf8SequencesMakeTheTextLatinOne) {
+  const TextCase cases[] = {
+      // Overlong forms of every length.
+      {"\xC0\x80", false, byte_warning("0x80 at offset 1", EURO)},
+      {"\xC1\xBF", false, ""},
+      {"\xE0\x9F\xBF", false, byte_warning("0x9F at offset 1", ENCODING)},
+      {"\xF0\x8F\xBF\xBF", false, byte_warning("0x8F at offset 1", ENCODING)},
+      // Surrogates, code points past U+10FFFF, lead bytes that no sequence has.
+      {"\xED\xB0\x80", false, byte_warning("0x80 at offset 2", EURO)},
+      {"\xF5\x80\x80\x80", false, byte_warning("0x80 at offset 1", EURO)},
+      {"\xF8\x88\x80\x80\x80", false, byte_warning("0x88 at offset 1", ENCODING)},
+      {"\xFF\x80", false, byte_warning("0x80 at offset 1", EURO)},
+      // Cut short at the end, by a blank, by a control byte.
+      {"\xF0\x9F\x98", false, byte_warning("0x9F at offset 1", ENCODING)},
+      {"\xC3"
+       "A\x9C",
+       false, byte_warning("0x9C at offset 2", ENCODING)},
+      {"\xE2\x82 \x9C", false, byte_warning("0x82 at offset 1", ENCODING)},
+      {"\xC3\t\xB6", false, byte_warning("0x09 at offset 1", TAB)},
+      // A lead byte where a continuation belongs; a range that must not outlive its byte.
+      {"\xC3\xC3\x9C", false, byte_warning("0x9C at offset 2", ENCODING)},
+      {"\xE0\x80\xA0\x80", false, byte_warning("0x80 at offset 1", EURO)},
+      {"\xE2\xC2\x82\xAC", false, byte_warning("0x82 at offset 2", ENCODING)},
+      // Continuations without a lead, or one too many.
+      {"\x80\x80", false, byte_warning("0x80 at offset 0", EURO)},
+      {"\xC3\xB6\x9C", false, byte_warning("0x9C at offset 2", ENCODING)},
+  };
+  check_texts(cases, std::size(cases));
+}
+
 TEST(LintText, CommandParametersAreNotWordsButChoiceWordsAre) {
   const TextCase cases[] = {
       {"{SETX \x05}ab", false, ""},

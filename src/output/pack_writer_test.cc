@@ -195,6 +195,26 @@ TEST(LanguagePack, AnEmptyCaseNameIsNumberedByTheLanguageOfThePack) {
   EXPECT_EQ("", t.messages);
 }
 
+// A fatal report leaves the record it was building half full in the run's encoder; the next
+// pack of that run must start every record, an empty slot's too, from nothing.
+TEST(LanguagePack, APackAfterAFatalOneOfTheSameRunStartsEachRecordEmpty) {
+  const std::string long_text(4090, 'b');  // with "<TODO> " in front, past 4096 bytes
+  const std::string master = "A:a\n##id 2\nB:" + long_text + "\nC:\nD:d\n";
+  TestRun fresh;
+  read_translation(fresh, master, "");
+  const Records expected = pack_records(language_pack_bytes(fresh.run, UNTRANSLATED_NONE));
+  ASSERT_EQ(6u, expected.size());
+  EXPECT_EQ((Records{"01 61", "00", "00", "01 64", "end"}),
+            (Records{expected[0], expected[1], expected[3], expected[4], expected[5]}));
+  EXPECT_EQ("cf fa " + hex(long_text), expected[2]);
+
+  TestRun t;
+  read_translation(t, master, "");
+  EXPECT_THROW(language_pack_bytes(t.run, UNTRANSLATED_TODO), FatalError);
+  EXPECT_EQ("lang/english.txt:3: FATAL: Put buffer too small\n", t.messages);
+  EXPECT_EQ(expected, pack_records(language_pack_bytes(t.run, UNTRANSLATED_NONE)));
+}
+
 TEST(LanguagePack, WarningsKeepTheRecord) {
   TestRun t;
   std::string pack = master_pack(t, "A:a\nB:{BLUE x}b\n");

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "output/pack_writer.h"
 #include "output/version_hash.h"
 #include "source/language_reader.h"
 #include "testing/hex.h"
@@ -25,6 +29,13 @@ TEST(PseudoText, LettersChangeCommandsStay) {
       {"{STRING.nom} {P \"\" s}", "[{STRING.nom} {P \"\" \xDF}~~~~~]"},
       // Bytes the game would read as codes are not left in plain text.
       {"a\tb\x93", "[\xE5?\xFE?]"},
+      {"a\x01\x1f\x80\x9f"
+       "b",
+       "[\xE5????\xFE]"},
+      // A choice behind an argument number is one too; a blank before '=' still makes a
+      // gender mark, whose name must stay.
+      {"{1:P item items}", "[{1:P \xEEt\xE9m \xEEt\xE9m\xDF}~~~]"},
+      {"{G =e}x", "[{G =e}x~]"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -52,6 +63,31 @@ TEST(PseudoPack, SameIdsAndVersionUnderItsOwnNames) {
   // STR_A: its case table with the variant in pseudo form, then the main text; STR_B stays
   // empty; the two ids between are empty.
   EXPECT_EQ("0e 9e 01 01 00 05 5b 48 f6 5d 00 5b 48 ee 5d 00 00 00 00", hex(pack.substr(156)));
+}
+
+// 130% of a text near the 4096-byte record limit would not fit its record, and the whole
+// pseudo pack would fail; such a text grows less, but every letter and both brackets stay.
+TEST(PseudoPack, TextsNearTheRecordLimitStillFit) {
+  for (size_t length : {3100, 3200, 3600, 4000, 4094}) {
+    SCOPED_TRACE(length);
+    TestRun t;
+    read_language_text(t.run, "lang/english.txt", "STR_A:" + std::string(length, 'e') + "\n", true);
+    compute_version(t.run);
+    const Master& master = finish_master(t.run);
+    std::string pack;
+    EXPECT_NO_THROW(pack = pseudo_pack_bytes(master, *t.run.options, t.diag));
+    EXPECT_EQ("", t.messages);
+    std::vector<std::string> records = pack_records(pack);
+    ASSERT_EQ(2u, records.size());
+    EXPECT_EQ("end", records[1]);
+    // A two-byte size prefix, then the text.
+    std::string text = pack.substr(PACK_HEADER_SIZE + 2, pack.size() - PACK_HEADER_SIZE - 3);
+    EXPECT_LE(text.size(), 4096u);
+    std::string letters = "[" + std::string(length, '\xE9');
+    ASSERT_EQ(letters, text.substr(0, letters.size()));
+    EXPECT_EQ(std::string(text.size() - letters.size() - 1, '~') + "]",
+              text.substr(letters.size()));
+  }
 }
 
 }  // namespace

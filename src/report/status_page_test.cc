@@ -111,6 +111,38 @@ TEST(StatusPage, SummaryRowPerTranslationInTheOrderGiven) {
   EXPECT_LT(first, last);
 }
 
+// A broken tag in a header shifts or swallows columns, and the browser shows a page that no
+// test of the rows notices. The legend names the bar's colours; each header cell stands over
+// one cell of every row.
+TEST(StatusPage, TableHeadersAsBuiltAndOneCellPerColumn) {
+  TestMaster m(MASTER);
+  TranslationStatus s = status("lang/french.txt", 1, 1, 2);
+  s.missing_ids = {0};
+  s.rejected = {{3, "STR_B", "{CURRENCY}", "warned\n"}};
+  std::string page = status_page(*m.master, {s});
+
+  const std::string summary_header =
+      "<tr><th>File<th>Language<th class=n>Done<th class=b>Progress"
+      "<th class=n><i class=T></i>Translated<th class=n><i class=R></i>Rejected"
+      "<th class=n><i class=M></i>Missing"
+      "<th class=n title=\"lines whose name the master lacks\">Unknown<th>State\n";
+  EXPECT_EQ(
+      "<div class=lg><span><i class=T></i>translated</span><span><i class=R></i>rejected "
+      "(every line failed the check)</span><span><i class=M></i>missing (no line)</span></div>\n"
+      "<table class=s>\n" +
+          summary_header + "<tr><td>",
+      between(page, "<div class=lg>", "<a href="));
+  std::string row = between(page, "<tr><td><a href=", "\n");
+  EXPECT_EQ(9u, occurrences(summary_header, "<th"));
+  EXPECT_EQ(9u, occurrences(row, "<td"));
+
+  const std::string rejected_header = "<table class=l><tr><th>Line<th>Name<th>Text<th>Check\n";
+  EXPECT_EQ(rejected_header + "<tr><td>lang/french.txt:3",
+            between(page, "<table class=l>", "<td>STR_B"));
+  EXPECT_EQ(4u, occurrences(rejected_header, "<th"));
+  EXPECT_EQ(4u, occurrences(between(page, "<tr><td>lang/french.txt:3", "\n"), "<td"));
+}
+
 TEST(StatusPage, MissingStringsFromTheMasterAndRejectedLinesWithTheirWarnings) {
   TestMaster m(MASTER);
   TranslationStatus s = status("lang/french.txt", 1, 1, 2);

@@ -173,5 +173,53 @@ TEST(InspectCli, FaultsAreDiagnosticsInTheChosenForm) {
   }
 }
 
+// CI runs --verify in a subdirectory too: every line it prints, the pack's own and those of
+// the master or file argument it compiles, must name its file under the prefix.
+TEST(InspectCli, VerifyPutsThePathPrefixBeforeEveryFile) {
+  Workspace ws;
+  ws.write("lang/english.txt", "STR_A:a\n");
+  ws.write("lang/de.txt", "STR_A:b\n");
+  ws.write("lang/bad.txt", "STR_A:{FOO}\n");
+  ASSERT_EQ(0, ws.run().status);
+  ASSERT_EQ(0, ws.run({"lang/de.txt"}).status);
+  const std::string file_fails =
+      "lang/bad.txt does not compile, so the pack cannot be compared with it";
+  const std::string master_fails =
+      "lang/english.txt does not compile, so the pack cannot be checked against it";
+  const struct {
+    bool broken_master;
+    const char* form;
+    std::string err;
+  } cases[] = {
+      {false, "json",
+       "{\"file\": \"game/lang/bad.txt\", \"line\": 1, \"level\": \"error\", \"message\": "
+       "\"Undefined command 'FOO'\"}\n"
+       "{\"file\": \"game/lang/de.lng\", \"line\": 0, \"level\": \"error\", \"message\": \"" +
+           file_fails + "\"}\n"},
+      {false, "github",
+       "::error file=game/lang/bad.txt,line=1::Undefined command 'FOO'\n"
+       "::error file=game/lang/de.lng::" +
+           file_fails + "\n"},
+      {true, "json",
+       "{\"file\": \"game/lang/english.txt\", \"line\": 1, \"level\": \"error\", \"message\": "
+       "\"Undefined command 'FOO'\"}\n"
+       "{\"file\": \"game/lang/de.lng\", \"line\": 0, \"level\": \"error\", \"message\": \"" +
+           master_fails + "\"}\n"},
+      {true, "github",
+       "::error file=game/lang/english.txt,line=1::Undefined command 'FOO'\n"
+       "::error file=game/lang/de.lng::" +
+           master_fails + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    if (c.broken_master) ws.write("lang/english.txt", "STR_A:{FOO}\n");
+    ProcessResult r = ws.run({"--verify=lang/de.lng", std::string("--diagnostics=") + c.form,
+                              "--path-prefix=game/", "lang/bad.txt"});
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ(c.err, r.err);
+  }
+}
+
 }  // namespace
 }  // namespace lexicomp
