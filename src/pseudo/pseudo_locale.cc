@@ -1,7 +1,10 @@
 #include "pseudo/pseudo_locale.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
+#include "output/encoder_state.h"
 #include "output/pack_writer.h"
 #include "run/run.h"
 
@@ -57,24 +60,95 @@ size_t append_command(std::string& out, std::string_view text, size_t at) {
 
 }  // namespace
 
-std::string pseudo_text(std::string_view text) {
-  if (text.empty()) return std::string();
-  std::string out = "[";
+namespace {
+
+// A text in pseudo form, in its pieces: '[', the transformed text (as long as the text),
+// `padding` bytes of '~', ']'. An empty text has no pieces.
+struct PseudoPieces {
+  std::string body;
+  size_t padding = 0;
+  bool open = true;   // with its '['
+  bool close = true;  // with its ']'
+
+  size_t grown() const { return body.empty() ? 0 : padding + open + close; }
+  std::string text() const {
+    if (body.empty()) return std::string();
+    return (open ? "[" : "") + body + std::string(padding, '~') + (close ? "]" : "");
+  }
+};
+
+PseudoPieces pseudo_pieces(std::string_view text) {
+  PseudoPieces pieces;
+  if (text.empty()) return pieces;
   for (size_t i = 0; i < text.size();) {
     if (text[i] == '{') {
-      i = append_command(out, text, i);
+      i = append_command(pieces.body, text, i);
     } else {
-      out += look_alike(text[i++]);
+      pieces.body += look_alike(text[i++]);
     }
   }
   size_t wanted = (text.size() * 13 + 9) / 10;  // 130%, rounded up
-  if (wanted > LONGEST_PSEUDO_TEXT) wanted = std::max(LONGEST_PSEUDO_TEXT, out.size() + 1);
-  if (out.size() + 1 < wanted) out.append(wanted - out.size() - 1, '~');
-  out += ']';
-  return out;
+  size_t bracketed = pieces.body.size() + 1;    // '[' and the body
+  if (wanted > LONGEST_PSEUDO_TEXT) wanted = std::max(LONGEST_PSEUDO_TEXT, bracketed + 1);
+  if (bracketed + 1 < wanted) pieces.padding = wanted - bracketed - 1;
+  return pieces;
 }
 
+// The transformed texts are as long as the master's and encode to as many bytes, so a record
+// grows by exactly the padding and brackets. Where that would not fit beside the master's
+// record, they give way: the padding first, then the closing and the opening brackets.
+void fit_record(std::vector<PseudoPieces*>& texts, size_t master_record) {
+  size_t size = master_record;
+  for (const PseudoPieces* pieces : texts) size += pieces->grown();
+  if (size <= static_cast<size_t>(PUT_BUFFER_SIZE)) return;
+  size_t over = size - PUT_BUFFER_SIZE;
+  for (PseudoPieces* pieces : texts) {
+    size_t cut = std::min(over, pieces->padding);
+    pieces->padding -= cut;
+    over -= cut;
+  }
+  for (bool PseudoPieces::*bracket : {&PseudoPieces::close, &PseudoPieces::open}) {
+    for (PseudoPieces* pieces : texts) {
+      if (over == 0 || pieces->body.empty() || !(pieces->*bracket)) continue;
+      pieces->*bracket = false;
+      --over;
+    }
+  }
+}
+
+// The size of every record of `pack`, by id.
+std::vector<size_t> record_sizes(const std::string& pack, const StringTable& table) {
+  std::vector<size_t> sizes(SLOT_COUNT);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(pack.data());
+  size_t at = PACK_HEADER_SIZE;
+  for (uint32_t g = 0; g < GROUP_COUNT; ++g) {
+    for (uint32_t id = g * GROUP_SIZE; id < g * GROUP_SIZE + group_extent(table, g); ++id) {
+      size_t size = bytes[at++];
+      if (size >= 0xC0) size = ((size - 0xC0) << 8) | bytes[at++];
+      sizes[id] = size;
+      at += size;
+    }
+  }
+  return sizes;
+}
+
+}  // namespace
+
+std::string pseudo_text(std::string_view text) { return pseudo_pieces(text).text(); }
+
 std::string pseudo_pack_bytes(const Master& master, const Options& options, Diagnostics& diag) {
+  // Where each master record leaves room; its messages are the master pack's own. A master
+  // pack that cannot be built leaves none to know: the pseudo pack then meets its fault too.
+  std::vector<size_t> master_records(SLOT_COUNT);
+  std::string dropped;
+  auto plain = std::make_unique<Run>(master, options);
+  plain->diag.capture = &dropped;
+  try {
+    master_records = record_sizes(language_pack_bytes(*plain, UNTRANSLATED_NONE), master.table);
+  } catch (const FatalError&) {
+  }
+  plain.reset();
+
   auto run = std::make_unique<Run>(master, options);
   run->diag.capture = diag.capture;
   Translation& pseudo = run->translation;
@@ -82,12 +156,19 @@ std::string pseudo_pack_bytes(const Master& master, const Options& options, Diag
   pseudo.strings.resize(SLOT_COUNT);
   for_each_string(master.table, [&](uint32_t id, const StringEntry& entry) {
     TranslatedString& own = pseudo.strings[id];
-    own.text = pseudo.text_buffers.emplace_back(pseudo_text(entry.master_text)).c_str();
     own.line = entry.line;
     // The same variants in the same order, each in pseudo form.
     own.cases = entry.master_cases;
+    PseudoPieces main = pseudo_pieces(entry.master_text);
+    std::vector<PseudoPieces> cases;
+    for (const CaseVariant& variant : own.cases) cases.push_back(pseudo_pieces(variant.text));
+    std::vector<PseudoPieces*> texts{&main};
+    for (PseudoPieces& pieces : cases) texts.push_back(&pieces);
+    fit_record(texts, master_records[id]);
+    own.text = pseudo.text_buffers.emplace_back(main.text()).c_str();
+    size_t k = 0;
     for (CaseVariant& variant : own.cases) {
-      variant.text = pseudo.text_buffers.emplace_back(pseudo_text(variant.text)).c_str();
+      variant.text = pseudo.text_buffers.emplace_back(cases[k++].text()).c_str();
     }
   });
   copy_bounded(run->lang.lang_name, "Pseudo", sizeof run->lang.lang_name);

@@ -90,5 +90,49 @@ TEST(PseudoPack, TextsNearTheRecordLimitStillFit) {
   }
 }
 
+// A record whose master texts leave less room than the padding and brackets need, together or
+// alone, still fits: the padding gives way first, then the closing and the opening brackets,
+// and the record is filled exactly.
+TEST(PseudoPack, ARecordWithoutRoomForItsGrowthGivesWayPaddingFirst) {
+  const std::string a(1700, 'a');
+  const std::string b(1700, 'b');
+  const struct {
+    const char* what;
+    std::string master;
+    std::string main;  // the pseudo main text, or its start when `cases` is set
+    std::string cases;
+  } cases[] = {
+      // 3406 bytes of master record; the two paddings of 508 would need 1020.
+      {"a text and its case variant", "##case gen\nSTR_A:" + a + "\nSTR_A.gen:" + b + "\n",
+       "[" + std::string(1700, '\xE5') + std::string(178, '~') + "]",
+       "[" + std::string(1700, '\xFE') + std::string(508, '~') + "]"},
+      {"a text one byte short of the record", "STR_A:" + std::string(4095, 'e') + "\n",
+       "[" + std::string(4095, '\xE9'), ""},
+      {"a text that fills the record", "STR_A:" + std::string(4096, 'e') + "\n",
+       std::string(4096, '\xE9'), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestRun t;
+    read_language_text(t.run, "lang/english.txt", c.master, true);
+    compute_version(t.run);
+    const Master& master = finish_master(t.run);
+    std::string pack;
+    ASSERT_NO_THROW(pack = pseudo_pack_bytes(master, *t.run.options, t.diag)) << t.messages;
+    EXPECT_EQ("", t.messages);
+    // A two-byte size prefix of 4096, then the record.
+    ASSERT_EQ(PACK_HEADER_SIZE + 2 + 4096 + 1, pack.size());
+    EXPECT_EQ("d0 00", hex(pack.substr(PACK_HEADER_SIZE, 2)));
+    std::string record = pack.substr(PACK_HEADER_SIZE + 2, 4096);
+    if (c.cases.empty()) {
+      EXPECT_TRUE(record == c.main);
+    } else {
+      // The case table: its code and count, the variant's index, size and text with its zero.
+      EXPECT_TRUE(record.substr(5, c.cases.size()) == c.cases);
+      EXPECT_TRUE(record.substr(6 + c.cases.size()) == c.main);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lexicomp
