@@ -81,9 +81,9 @@ std::string pseudo_pack_bytes(const Master& master, Diagnostics& diag) {
   run->diag.path_prefix = diag.path_prefix;
   Translation& pseudo = run->translation;
   pseudo.file = master.file;
-  pseudo.strings.resize(SLOT_COUNT);
+  pseudo.strings.size_for(master.table);
   for_each_string(master.table, [&](uint32_t id, const StringEntry& entry) {
-    TranslatedString& own = pseudo.strings[id];
+    TranslatedString& own = pseudo.strings.slot(id);
     own.text = pseudo.text_buffers.emplace_back(pseudo_text(entry.master_text)).c_str();
     own.line = entry.line;
     // The same variants in the same order, each in pseudo form.
