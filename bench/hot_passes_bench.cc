@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "base/worker_pool.h"
-#include "run/run.h"
 #include "output/header_writer.h"
 #include "output/pack_writer.h"
 #include "output/version_hash.h"
+#include "run/run.h"
 #include "source/language_reader.h"
 
 namespace lexicomp {
@@ -75,7 +75,7 @@ void read_translation(Run& run) {
 
 int64_t used_slots(const Run& run) {
   int64_t count = 0;
-  for (const auto& slot : run.master->table.slots) count += slot != nullptr;
+  for_each_string(run.master->table, [&count](uint32_t, const StringEntry&) { ++count; });
   return count;
 }
 

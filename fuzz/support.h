@@ -10,7 +10,8 @@
 namespace lexicomp::fuzzing {
 
 // A run whose messages are kept in memory rather than printed. Every input gets a fresh Run,
-// built in the same storage: mapping half a megabyte anew for each would dominate the time.
+// built in the same storage, which spares each input an allocation of the Run itself; what
+// the Run's tables take grows with the input.
 class QuietRun {
  public:
   QuietRun() : run_(new (storage_) Run()) { run_->diag.capture = &messages_; }

@@ -76,7 +76,7 @@ void describe(const Run& run, TranslationStatus& status) {
   status.lang_name = run.lang.lang_name;
   status.own_name = run.lang.own_name;
   status.rejected = run.translation.rejected_lines;
-  const std::vector<TranslatedString>& own = run.translation.strings;
+  const TranslatedStrings& own = run.translation.strings;
   for_each_string(run.master->table, [&](uint32_t id, const StringEntry&) {
     if (own.empty() || (own[id].text == nullptr && !own[id].rejected)) {
       status.missing_ids.push_back(id);

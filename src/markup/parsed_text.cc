@@ -49,7 +49,7 @@ const KeptText* ParseStore::keep_main(const ParsedText& parsed, const LanguagePr
 }
 
 void ParseStore::reserve(size_t bytes) {
-  if (blocks_.empty()) start_block(std::max(FIRST_BLOCK, bytes));
+  if (blocks_.empty()) start_block(std::max(SMALLEST_RESERVED_BLOCK, bytes));
 }
 
 void ParseStore::start_block(size_t size) {

@@ -82,7 +82,7 @@ class ParseStore {
 
   // Room for about `bytes` of kept parses in one block, before the first is kept: a file's
   // parses take about half its size, and one allocation for them all spares the other
-  // threads of --all the stalls that growing the heap brings.
+  // threads of --all the stalls that growing the heap brings. A small file's block is small.
   void reserve(size_t bytes);
 
   bool empty() const { return blocks_.empty(); }
@@ -94,6 +94,7 @@ class ParseStore {
   // block is twice the one before, up to a limit: a few allocations per file, since growing
   // the heap of a thread's allocator stops the page faults of every other thread meanwhile.
   static constexpr size_t FIRST_BLOCK = 256 << 10;
+  static constexpr size_t SMALLEST_RESERVED_BLOCK = 1 << 10;
   static constexpr size_t LARGEST_BLOCK = 4 << 20;
   void start_block(size_t size);
   std::vector<std::unique_ptr<unsigned char[]>> blocks_;

@@ -140,9 +140,9 @@ namespace {
 
 // The records of the slots of groups [first, end) into `out`, encoded for `run` (its language
 // and messages) from what `own` gives each id.
-void encode_groups(Run& run, const std::vector<TranslatedString>& own,
-                   const uint32_t (&extents)[GROUP_COUNT], uint32_t first, uint32_t end,
-                   UntranslatedMode mode, ShownFile& shown, ByteSink& out) {
+void encode_groups(Run& run, const TranslatedStrings& own, const uint32_t (&extents)[GROUP_COUNT],
+                   uint32_t first, uint32_t end, UntranslatedMode mode, ShownFile& shown,
+                   ByteSink& out) {
   const StringTable& table = run.master->table;
   Encoder encoder(run);
   EncoderState& enc = encoder.enc;
@@ -195,7 +195,7 @@ std::vector<std::string> language_pack_pieces(Run& run, UntranslatedMode mode) {
       run.diag.message_copy != nullptr
           ? std::vector<uint32_t>{0}
           : share_groups(table, run.threads, estimate, PACK_BYTES_PER_PART);
-  const std::vector<TranslatedString>& own = run.translation.strings;
+  const TranslatedStrings& own = run.translation.strings;
 
   // The first run of groups is encoded here, behind the header and with the run's own
   // messages; the others by the run's helpers, each into its own piece.

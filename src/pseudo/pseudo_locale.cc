@@ -153,9 +153,9 @@ std::string pseudo_pack_bytes(const Master& master, const Options& options, Diag
   run->diag.capture = diag.capture;
   Translation& pseudo = run->translation;
   pseudo.file = master.file;
-  pseudo.strings.resize(SLOT_COUNT);
+  pseudo.strings.size_for(master.table);
   for_each_string(master.table, [&](uint32_t id, const StringEntry& entry) {
-    TranslatedString& own = pseudo.strings[id];
+    TranslatedString& own = pseudo.strings.slot(id);
     own.line = entry.line;
     // The same variants in the same order, each in pseudo form.
     own.cases = entry.master_cases;

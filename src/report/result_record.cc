@@ -91,7 +91,7 @@ ResultRecord translation_record(const Run& run, const std::string& pack) {
   record.file = run.translation.file;
   record.pack = pack;
   record.unknown = run.translation.unknown;
-  const std::vector<TranslatedString>& own = run.translation.strings;
+  const TranslatedStrings& own = run.translation.strings;
   for_each_string(run.master->table, [&](uint32_t id, const StringEntry&) {
     ++record.strings;
     if (own.empty()) return;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -20,6 +20,31 @@ struct TranslatedString {
   bool rejected = false;  // a main line for it failed the template check
 };
 
+// A translation's records by master id, in pages as the master's slots have them: a record
+// for every id of each page the master made, and one shared untranslated page for the rest,
+// so reading any id below SLOT_COUNT is a load through its page, without a test.
+class TranslatedStrings {
+ public:
+  TranslatedStrings() { pages_.fill(UNTRANSLATED_PAGE); }
+  TranslatedStrings(const TranslatedStrings&) = delete;
+  TranslatedStrings& operator=(const TranslatedStrings&) = delete;
+  // A record for every id of `master`, all untranslated; the master must not change after.
+  void size_for(const StringTable& master);
+  // Until size_for: no translation file was read.
+  bool empty() const { return !sized_; }
+  const TranslatedString& operator[](uint32_t id) const {
+    return pages_[id / PAGE_SIZE][id % PAGE_SIZE];
+  }
+  // The record of `id` to fill in, an id the master uses: its page is one of `records_`.
+  TranslatedString& slot(uint32_t id) { return const_cast<TranslatedString&>((*this)[id]); }
+
+ private:
+  static const TranslatedString UNTRANSLATED_PAGE[PAGE_SIZE];
+  std::array<const TranslatedString*, PAGE_COUNT> pages_;
+  std::vector<TranslatedString> records_;
+  bool sized_ = false;
+};
+
 // A translated line that the template check refused, with what the check said about it.
 struct RejectedLine {
   int32_t line = 0;
@@ -32,8 +57,8 @@ struct RejectedLine {
 // another translation.
 struct Translation {
   std::string file;
-  std::vector<TranslatedString> strings;    // by id; sized when the file is first read
-  std::deque<TextBuffer> text_buffers;      // the file's bytes, cut up in place by the reader
+  TranslatedStrings strings;                // sized when the file is first read
+  std::vector<TextBuffer> text_buffers;     // the file's bytes, cut up in place by the reader
   ParseStore parsed;                        // the commands of the texts taken
   int32_t unknown = 0;                      // lines whose name the master lacks
   const StringEntry* last_found = nullptr;  // of the last line, where the next is looked for

@@ -11,6 +11,7 @@ struct Definition {
   size_t name_size;  // strlen(name)
   uint64_t hash;     // index_hash(name); 0 where no index lookup needed it
   const StringEntry* entry;
+  uint32_t index_position;  // where the index lookup ended, for try_add_string
   const char* case_name;
   const char* text;
 };

@@ -35,11 +35,12 @@ bool split_definition(Run& run, char* line, bool master, Definition& out) {
   const StringTable& table = run.master->table;
   out.hash = 0;
   out.entry = nullptr;
+  out.index_position = NO_POSITION;
   // A translation's lines are looked for where the last one was found, first.
   if (!master) out.entry = find_string_near(table, run.translation.last_found, line, out.name_size);
   if (out.entry == nullptr) {
     out.hash = index_hash(line, out.name_size);
-    out.entry = find_string(table, line, out.hash);
+    out.entry = find_string(table, line, out.hash, out.index_position);
   }
   if (!master && out.entry != nullptr) run.translation.last_found = out.entry;
   out.case_name = dot != nullptr ? dot + 1 : nullptr;
@@ -89,6 +90,9 @@ void read_lines(Run& run, TextBuffer& buffer, bool master) {
   const bool linted = run.options->lint;
   // The kept parses of a translation's texts take about half its size: room made at once.
   if (!master) run.translation.parsed.reserve(buffer.size());
+  // A master's lines mostly take more than 32 bytes: the name index is sized for a name per 32
+  // bytes at once, and doubles only for a file of shorter lines.
+  if (master) reserve_strings(run.building->table, buffer.size() / 32);
   if (linted) lint_file_start(run.diag, std::string_view(buffer.c_str(), buffer.size()));
   run.diag.current_line = 1;
   char* p = buffer.data();
@@ -122,7 +126,8 @@ TextBuffer& start_file(Run& run, const std::string& name, bool master) {
   }
   Translation& translation = run.translation;
   translation.file = name;
-  if (translation.strings.empty()) translation.strings.resize(SLOT_COUNT);
+  // The master is read before any translation, and never changes after.
+  if (translation.strings.empty()) translation.strings.size_for(run.master->table);
   return translation.text_buffers.emplace_back();
 }
 

@@ -260,6 +260,39 @@ TEST(ReadTranslation, FindsEachNameWhateverItsOrder) {
       t.messages);
 }
 
+// A run's tables cost what its files hold: a small master, even one that takes ids far apart,
+// makes a small name index, a page per run of ids it uses, and a translation of it records
+// for those pages only. A file of lines shorter than the index was sized for makes it grow.
+TEST(ReadMaster, TablesAreSizedByTheFile) {
+  {
+    TestRun t;
+    read_language_text(t.run, "lang/english.txt",
+                       "STR_A:a\nSTR_B:b\n##id 0x7FF\nSTR_C:c\nSTR_D:d\n##id 0xF000\nSTR_E:e\n",
+                       true);
+    EXPECT_EQ(0, t.diag.error_count);
+    EXPECT_GE(64u, t.table.name_index.size());
+    EXPECT_EQ(4u, t.table.slots.page_count());
+    read_language_text(t.run, "lang/xx.txt", "STR_E:x\nSTR_C:y\n", false);
+    EXPECT_STREQ("x", t.run.translation.strings[0xF000].text);
+    EXPECT_STREQ("y", t.run.translation.strings[0x7FF].text);
+    EXPECT_EQ(nullptr, t.run.translation.strings[0].text);
+  }
+  {
+    TestRun t;
+    std::string master;
+    for (int i = 0; i < 5000; ++i) master += "S" + std::to_string(i) + ":\n";
+    read_language_text(t.run, "lang/english.txt", master, true);
+    EXPECT_EQ(0, t.diag.error_count);
+    EXPECT_EQ(5000u, t.table.entry_count);
+    EXPECT_LE(10000u, t.table.name_index.size());
+    for (int i = 0; i < 5000; ++i) {
+      const StringEntry* entry = find_string(t.table, ("S" + std::to_string(i)).c_str());
+      ASSERT_NE(nullptr, entry) << i;
+      ASSERT_EQ(i, entry->id);
+    }
+  }
+}
+
 TEST(ReadLanguageFile, UnopenableFileIsFatalAtLineZero) {
   TestRun t;
   t.diag.current_line = 7;

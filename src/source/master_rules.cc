@@ -26,15 +26,16 @@ void apply_master_rules(Run& run, const Definition& definition) {
       diag.report_error("String ID 0x%X for '%s' is out of range", master.next_id, name);
       return;
     }
-    if (const StringEntry* taken = master.table.slots[master.next_id]) {
+    StringEntry* created = try_add_string(master.table, master.next_id, name, definition.name_size,
+                                          definition.hash, definition.index_position);
+    if (created == nullptr) {
       diag.report_error("String ID 0x%X for '%s' already in use by '%s'", master.next_id, name,
-                        taken->name);
+                        master.table.slots[master.next_id]->name);
       return;
     }
-    StringEntry& created =
-        add_string(master.table, master.next_id++, name, definition.name_size, definition.hash);
-    created.line = diag.current_line;
-    created.master_text = definition.text;
+    ++master.next_id;
+    created->line = diag.current_line;
+    created->master_text = definition.text;
     return;
   }
 

@@ -22,7 +22,7 @@ void apply_translation_rules(Run& run, const Definition& definition) {
     ++run.translation.unknown;
     return;
   }
-  TranslatedString& translated = run.translation.strings[entry->id];
+  TranslatedString& translated = run.translation.strings.slot(entry->id);
   if (case_name == nullptr && translated.text) {
     diag.report_error("String name '%s' is used multiple times", name);
     return;

@@ -28,25 +28,22 @@ std::string variants(const CaseList& cases) {
 // "name=text@line [case@line=text]..." per used slot; "-" for no translated main text.
 std::string translations(const Run& run) {
   std::string out;
-  for (const auto& slot : run.master->table.slots) {
-    if (slot == nullptr) continue;
-    const TranslatedString& own = run.translation.strings[slot->id];
-    out += std::string(slot->name) + "=";
+  for_each_string(run.master->table, [&](uint32_t id, const StringEntry& slot) {
+    const TranslatedString& own = run.translation.strings[id];
+    out += std::string(slot.name) + "=";
     out += own.text ? std::string(own.text) + "@" + std::to_string(own.line) : "-";
     out += variants(own.cases) + "\n";
-  }
+  });
   return out;
 }
 
 // Everything the master file put into the table, which the merge must leave alone.
 std::string master_fields(const StringTable& table) {
   std::string out;
-  for (const auto& slot : table.slots) {
-    if (slot == nullptr) continue;
-    out += std::to_string(slot->id) + " " + std::string(slot->name) + "@" +
-           std::to_string(slot->line) + "=" + slot->master_text + variants(slot->master_cases) +
-           "\n";
-  }
+  for_each_string(table, [&](uint32_t, const StringEntry& slot) {
+    out += std::to_string(slot.id) + " " + std::string(slot.name) + "@" +
+           std::to_string(slot.line) + "=" + slot.master_text + variants(slot.master_cases) + "\n";
+  });
   return out;
 }
 

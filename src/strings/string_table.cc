@@ -18,7 +18,8 @@ uint32_t hash_name(const char* name) {
 
 namespace {
 
-constexpr uint32_t INDEX_MASK = NAME_INDEX_SIZE - 1;
+// The positions of a new table's name index.
+constexpr uint32_t FIRST_INDEX_SIZE = 16;
 
 // The hash bits a position keeps beside the id: the top ones, which do not pick the position.
 uint32_t index_tag(uint64_t hash) { return static_cast<uint32_t>(hash >> 48); }
@@ -27,7 +28,7 @@ struct SipState {
   uint64_t v0, v1, v2, v3;
 };
 
-void sip_round(SipState& s) {
+[[gnu::always_inline]] inline void sip_round(SipState& s) {
   s.v0 += s.v1;
   s.v1 = std::rotl(s.v1, 13);
   s.v1 ^= s.v0;
@@ -44,7 +45,7 @@ void sip_round(SipState& s) {
   s.v2 = std::rotl(s.v2, 32);
 }
 
-void sip_compress(SipState& s, uint64_t word) {
+[[gnu::always_inline]] inline void sip_compress(SipState& s, uint64_t word) {
   s.v3 ^= word;
   sip_round(s);
   s.v0 ^= word;
@@ -52,7 +53,7 @@ void sip_compress(SipState& s, uint64_t word) {
 
 // SipHash reads its words little-endian, whatever the host.
 template <size_t N>
-uint64_t load_le(const unsigned char* p) {
+[[gnu::always_inline]] inline uint64_t load_le(const unsigned char* p) {
   uint64_t word = 0;
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(&word, p, N);
@@ -62,33 +63,11 @@ uint64_t load_le(const unsigned char* p) {
   return word;
 }
 
-struct SipKey {
-  uint64_t k0, k1;
-};
-
-// A function-local static, so no other static initialiser can hash with a key not yet drawn.
-const SipKey& index_key() {
-  static const SipKey key = [] {
-    std::random_device source;
-    auto draw = [&source] { return (uint64_t{source()} << 32) ^ source(); };
-    SipKey drawn;
-    drawn.k0 = draw();
-    drawn.k1 = draw();
-    return drawn;
-  }();
-  return key;
-}
-
-// Probes stop at the first empty position, so the entry goes to the first one on its way.
-void link_into(StringTable& table, StringEntry& entry, uint64_t hash) {
-  uint32_t position = hash & INDEX_MASK;
-  while (table.name_index[position] != 0) position = (position + 1) & INDEX_MASK;
-  table.name_index[position] = index_tag(hash) << 16 | (entry.id + 1u);
-}
-
-}  // namespace
-
-uint64_t sip_hash_1_3(uint64_t k0, uint64_t k1, const char* bytes, size_t size) {
+// The body of sip_hash_1_3, whole in each of its callers, as are its parts. The reader's loop
+// hashes every name through index_hash(name, size), which the compiler inlines there only
+// while that has no other caller.
+[[gnu::always_inline]] inline uint64_t sip_hash(uint64_t k0, uint64_t k1, const char* bytes,
+                                                size_t size) {
   SipState s{k0 ^ 0x736f6d6570736575, k1 ^ 0x646f72616e646f6d, k0 ^ 0x6c7967656e657261,
              k1 ^ 0x7465646279746573};
   const auto* p = reinterpret_cast<const unsigned char*>(bytes);
@@ -110,36 +89,114 @@ uint64_t sip_hash_1_3(uint64_t k0, uint64_t k1, const char* bytes, size_t size) 
   return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
 }
 
-uint64_t index_hash(const char* name) { return index_hash(name, std::strlen(name)); }
+struct SipKey {
+  uint64_t k0, k1;
+};
+
+// A function-local static, so no other static initialiser can hash with a key not yet drawn.
+const SipKey& index_key() {
+  static const SipKey key = [] {
+    std::random_device source;
+    auto draw = [&source] { return (uint64_t{source()} << 32) ^ source(); };
+    SipKey drawn;
+    drawn.k0 = draw();
+    drawn.k1 = draw();
+    return drawn;
+  }();
+  return key;
+}
+
+// Probes stop at the first empty position, so the entry goes to the first one on its way.
+void link_into(StringTable& table, StringEntry& entry, uint64_t hash) {
+  uint32_t* index = table.name_index.data();
+  const uint32_t mask = table.index_mask;
+  uint32_t position = hash & mask;
+  while (index[position] != 0) position = (position + 1) & mask;
+  index[position] = index_tag(hash) << 16 | (entry.id + 1u);
+}
+
+// The positions that keep `count` names at most half of them used.
+uint32_t index_size_for(size_t count) {
+  size_t size = FIRST_INDEX_SIZE;
+  while (size < 2 * count && size < NAME_INDEX_SIZE) size *= 2;
+  return static_cast<uint32_t>(size);
+}
+
+// A name's position hangs on the size, so every name is placed again. The hash is taken
+// with its own strlen: another caller of the sized one would keep the compiler from inlining
+// it into the reader's loop.
+void resize_index(StringTable& table, uint32_t size) {
+  table.name_index.assign(size, 0);
+  table.index_mask = size - 1;
+  table.index_room = size / 2;
+  for_each_string(table, [&table](uint32_t, StringEntry& entry) {
+    link_into(table, entry, index_hash(entry.name));
+  });
+}
+
+}  // namespace
+
+StringEntry* const EntrySlots::EMPTY_PAGE[PAGE_SIZE] = {};
+
+StringEntry** EntrySlots::make_page(uint32_t page) {
+  StringEntry** made = store_.take(PAGE_SIZE);
+  std::fill_n(made, PAGE_SIZE, nullptr);
+  pages_[page] = made;
+  ++page_count_;
+  return made;
+}
+
+StringTable::StringTable() { resize_index(*this, FIRST_INDEX_SIZE); }
+
+void reserve_strings(StringTable& table, size_t count) {
+  uint32_t size = index_size_for(std::max<size_t>(count, table.entry_count));
+  if (size > table.index_mask + 1) resize_index(table, size);
+}
+
+uint64_t sip_hash_1_3(uint64_t k0, uint64_t k1, const char* bytes, size_t size) {
+  return sip_hash(k0, k1, bytes, size);
+}
+
+uint64_t index_hash(const char* name) {
+  const SipKey& key = index_key();
+  return sip_hash(key.k0, key.k1, name, std::strlen(name));
+}
 
 uint64_t index_hash(const char* name, size_t size) {
   const SipKey& key = index_key();
-  return sip_hash_1_3(key.k0, key.k1, name, size);
+  return sip_hash(key.k0, key.k1, name, size);
 }
 
 StringEntry& add_string(StringTable& table, uint32_t id, const char* name) {
   return add_string(table, id, name, index_hash(name));
 }
 
-StringEntry& add_string(StringTable& table, uint32_t id, const char* name, size_t size,
-                        uint64_t hash) {
-  StringEntry& entry = add_string(table, id, name, hash);
-  if (size < NAME_SIZE_UNKNOWN) entry.name_size = static_cast<uint16_t>(size);
-  return entry;
+StringEntry& add_string(StringTable& table, uint32_t id, const char* name, uint64_t hash) {
+  return *try_add_string(table, id, name, NAME_SIZE_UNKNOWN, hash, NO_POSITION);
 }
 
-StringEntry& add_string(StringTable& table, uint32_t id, const char* name, uint64_t hash) {
-  if (table.entry_count % StringTable::ENTRY_BLOCK == 0) {
-    table.entry_blocks.emplace_back(new StringEntry[StringTable::ENTRY_BLOCK]);
+StringEntry* try_add_string(StringTable& table, uint32_t id, const char* name, size_t size,
+                            uint64_t hash, uint32_t position) {
+  StringEntry*& slot = table.slots.at(id);
+  if (slot != nullptr) return nullptr;
+  if (table.entry_count == table.index_room) {
+    resize_index(table, index_size_for(table.entry_count + 1));
+    position = NO_POSITION;
   }
-  StringEntry& entry = table.entry_blocks.back()[table.entry_count++ % StringTable::ENTRY_BLOCK];
+  StringEntry& entry = *table.entries.take(1);
+  ++table.entry_count;
   entry.id = static_cast<uint16_t>(id);
   entry.name = name;
-  table.slots[id] = &entry;
-  link_into(table, entry, hash);
+  if (size < NAME_SIZE_UNKNOWN) entry.name_size = static_cast<uint16_t>(size);
+  slot = &entry;
+  if (position == NO_POSITION) {
+    link_into(table, entry, hash);
+  } else {
+    table.name_index[position] = index_tag(hash) << 16 | (entry.id + 1u);
+  }
   uint16_t& extent = table.extents[id / GROUP_SIZE];
   if (id % GROUP_SIZE >= extent) extent = static_cast<uint16_t>(id % GROUP_SIZE + 1);
-  return entry;
+  return &entry;
 }
 
 const StringEntry* find_string(const StringTable& table, const char* name) {
@@ -147,9 +204,17 @@ const StringEntry* find_string(const StringTable& table, const char* name) {
 }
 
 const StringEntry* find_string(const StringTable& table, const char* name, uint64_t hash) {
+  uint32_t position;
+  return find_string(table, name, hash, position);
+}
+
+const StringEntry* find_string(const StringTable& table, const char* name, uint64_t hash,
+                               uint32_t& position) {
+  const uint32_t* index = table.name_index.data();
+  const uint32_t mask = table.index_mask;
   uint32_t tag = index_tag(hash);
-  for (uint32_t position = hash & INDEX_MASK;; position = (position + 1) & INDEX_MASK) {
-    uint32_t held = table.name_index[position];
+  for (position = hash & mask;; position = (position + 1) & mask) {
+    uint32_t held = index[position];
     if (held == 0) return nullptr;
     if (held >> 16 != tag) continue;
     const StringEntry* entry = table.slots[(held & 0xFFFF) - 1];
@@ -157,21 +222,19 @@ const StringEntry* find_string(const StringTable& table, const char* name, uint6
   }
 }
 
-// Out of line: inlined in the reader's loop, it kept the compiler from inlining the name hash
-// there, which every line of the master paid for.
-[[gnu::noinline]] const StringEntry* find_string_near(const StringTable& table,
-                                                      const StringEntry* near, const char* name,
-                                                      size_t size) {
+const StringEntry* find_string_near(const StringTable& table, const StringEntry* near,
+                                    const char* name, size_t size) {
   // Far enough to pass the few strings a translation leaves out in a row.
   constexpr uint32_t LOOK_AHEAD = 8;
   if (near == nullptr) return nullptr;
-  uint32_t last = std::min<uint32_t>(near->id + LOOK_AHEAD, SLOT_COUNT - 1);
-  for (uint32_t id = near->id; id <= last; ++id) {
-    const StringEntry* entry = table.slots[id];
-    if (entry != nullptr && name_size(*entry) == size &&
-        std::memcmp(entry->name, name, size) == 0) {
-      return entry;
-    }
+  auto named = [name, size](const StringEntry* entry) {
+    return entry != nullptr && name_size(*entry) == size &&
+           std::memcmp(entry->name, name, size) == 0;
+  };
+  if (named(near)) return near;
+  const uint32_t last = std::min<uint32_t>(near->id + LOOK_AHEAD, SLOT_COUNT - 1);
+  for (uint32_t id = near->id + 1; id <= last; ++id) {
+    if (named(table.slots[id])) return table.slots[id];
   }
   return nullptr;
 }

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <forward_list>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "base/text_buffer.h"
@@ -49,11 +50,77 @@ inline constexpr uint32_t GROUP_COUNT = SLOT_COUNT / GROUP_SIZE;
 inline constexpr uint32_t BUCKET_COUNT = 32767;
 // The highest id whose id + 1 still fits the 16 bits a position of the name index keeps for it.
 inline constexpr uint32_t MAX_STRING_ID = 65534;
-// Twice the most names there can be: the index is never more than half full, so a probe
-// meets an empty position after a few steps and always meets one in the end.
+// The most positions the name index grows to: twice the most names there can be. The index is
+// never more than half full, so a probe meets an empty position after a few steps and always
+// meets one in the end.
 inline constexpr uint32_t NAME_INDEX_SIZE = 131072;
 static_assert(NAME_INDEX_SIZE >= 2 * (MAX_STRING_ID + 1));
 static_assert((NAME_INDEX_SIZE & (NAME_INDEX_SIZE - 1)) == 0, "probes wrap with a mask");
+
+// Ids per page of the slots.
+inline constexpr uint32_t PAGE_SIZE = 64;
+inline constexpr uint32_t PAGE_COUNT = SLOT_COUNT / PAGE_SIZE;
+
+// Items handed out from blocks that never move, each block twice the one before, from
+// `first_block` items up to `largest_block`: what is handed out costs about what it holds, and
+// the allocations are few.
+template <typename T>
+class BlockStore {
+ public:
+  BlockStore(uint32_t first_block, uint32_t largest_block)
+      : first_block_(first_block), largest_block_(largest_block) {}
+  // `count` items (at most first_block) in one piece, default-initialised.
+  T* take(uint32_t count) {
+    if (static_cast<size_t>(end_ - next_) < count) start_block();
+    T* items = next_;
+    next_ += count;
+    return items;
+  }
+
+ private:
+  void start_block() {
+    block_size_ = block_size_ == 0 ? first_block_ : std::min(2 * block_size_, largest_block_);
+    next_ = blocks_.emplace_back(new T[block_size_]).get();
+    end_ = next_ + block_size_;
+  }
+  std::vector<std::unique_ptr<T[]>> blocks_;
+  T* next_ = nullptr;  // in the last block
+  T* end_ = nullptr;
+  uint32_t first_block_;
+  uint32_t largest_block_;
+  uint32_t block_size_ = 0;  // of the last block
+};
+
+// The entries by id, in pages of PAGE_SIZE ids, each made for the first string with an id in
+// it: a table of a few strings costs a few pages, whatever ids they took. Every page not made
+// yet is one shared empty page, so reading any id below SLOT_COUNT is a load through its page,
+// without a test.
+class EntrySlots {
+ public:
+  EntrySlots() { pages_.fill(const_cast<StringEntry**>(EMPTY_PAGE)); }
+  StringEntry* operator[](uint32_t id) const { return pages_[id / PAGE_SIZE][id % PAGE_SIZE]; }
+  // The page of ids from `first` (a multiple of PAGE_SIZE), or nullptr when none is used.
+  StringEntry* const* page(uint32_t first) const {
+    StringEntry* const* page = pages_[first / PAGE_SIZE];
+    return page == EMPTY_PAGE ? nullptr : page;
+  }
+  // How many pages are made.
+  uint32_t page_count() const { return page_count_; }
+  // The slot of `id`, below SLOT_COUNT, on a page made for it if it had none.
+  StringEntry*& at(uint32_t id) {
+    StringEntry** page = pages_[id / PAGE_SIZE];
+    if (page == EMPTY_PAGE) page = make_page(id / PAGE_SIZE);
+    return page[id % PAGE_SIZE];
+  }
+
+ private:
+  // Never written: `at` makes a page of its own first.
+  static StringEntry* const EMPTY_PAGE[PAGE_SIZE];
+  StringEntry** make_page(uint32_t page);
+  std::array<StringEntry**, PAGE_COUNT> pages_;
+  BlockStore<StringEntry*> store_{PAGE_SIZE, 64 * PAGE_SIZE};
+  uint32_t page_count_ = 0;
+};
 
 // Entries by id, and an index by name: open addressing with linear probing from
 // index_hash(name). A position holds id + 1 in its low 16 bits (0 when empty) and the top 16 bits
@@ -61,18 +128,27 @@ static_assert((NAME_INDEX_SIZE & (NAME_INDEX_SIZE - 1)) == 0, "probes wrap with 
 // is keyed per process, so no file can choose names that pile up in one run of positions.
 // Entries are never removed, so each group's extent only grows and is kept as they come.
 struct StringTable {
-  std::array<StringEntry*, SLOT_COUNT> slots{};
-  std::array<uint32_t, NAME_INDEX_SIZE> name_index{};
+  StringTable();
+  EntrySlots slots;
+  // A power of two of positions, at most half of them used: a few at first, then sized by
+  // reserve_strings or doubled as names come, every name placed again.
+  std::vector<uint32_t> name_index;
+  uint32_t index_mask = 0;  // name_index.size() - 1
+  uint32_t index_room = 0;  // the names it takes before it is doubled
   std::array<uint16_t, GROUP_COUNT> extents{};
-  // Own what the slots point at, in blocks that never move: one allocation per block of
-  // ENTRY_BLOCK strings rather than one per dozen.
-  static constexpr uint32_t ENTRY_BLOCK = 1024;
-  std::vector<std::unique_ptr<StringEntry[]>> entry_blocks;
+  // Own what the slots point at, so that a small table costs no more than its strings and a
+  // large one an allocation per 1024 strings rather than one per dozen.
+  BlockStore<StringEntry> entries{16, 1024};
   uint32_t entry_count = 0;
   // The language files' bytes, cut up in place by the reader; names and texts point into them,
-  // so a line's texts cost no copy and no allocation of their own.
-  std::deque<TextBuffer> text_buffers;
+  // so a line's texts cost no copy and no allocation of their own. A buffer's bytes stay where
+  // they are when the vector moves it.
+  std::vector<TextBuffer> text_buffers;
 };
+
+// Size the name index for up to `count` names at once, before they come, so that it is never
+// doubled and its names never placed again while a file is read.
+void reserve_strings(StringTable& table, size_t count);
 
 // Make the entry of `name` in the empty slot `id` (at most MAX_STRING_ID) and index its name,
 // which must not be in the table yet. `name` must live as long as the table, as the texts of
@@ -80,9 +156,13 @@ struct StringTable {
 StringEntry& add_string(StringTable& table, uint32_t id, const char* name);
 // The same, with index_hash(name) already known: the reader hashes each name once.
 StringEntry& add_string(StringTable& table, uint32_t id, const char* name, uint64_t hash);
-// The same, with the name's strlen known too, which the version pass and the header use.
-StringEntry& add_string(StringTable& table, uint32_t id, const char* name, size_t size,
-                        uint64_t hash);
+// The same unless another entry has `id`: then nullptr, and nothing changes. With the name's
+// strlen known too, which the version pass and the header use, and the empty position of the
+// name index where find_string(table, name, hash, position) ended, so that the name goes there
+// without a probe of its own (NO_POSITION where none is known).
+inline constexpr uint32_t NO_POSITION = UINT32_MAX;
+StringEntry* try_add_string(StringTable& table, uint32_t id, const char* name, size_t size,
+                            uint64_t hash, uint32_t position);
 
 // strlen(entry.name), without a search where the table knows it.
 inline size_t name_size(const StringEntry& entry) {
@@ -110,6 +190,10 @@ uint64_t index_hash(const char* name, size_t size);
 const StringEntry* find_string(const StringTable& table, const char* name);
 // The same, with index_hash(name) already known.
 const StringEntry* find_string(const StringTable& table, const char* name, uint64_t hash);
+// The same, leaving in `position` where the probe ended: at the entry, or at the empty
+// position that the name takes if it is added before any other name.
+const StringEntry* find_string(const StringTable& table, const char* name, uint64_t hash,
+                               uint32_t& position);
 
 // The entry named `name` (of strlen `size`) when it is `near` or one of the few ids behind it,
 // else nullptr, and find_string must be asked. A translation mostly follows its master's order,
@@ -127,15 +211,29 @@ uint32_t group_extent(const StringTable& table, uint32_t group);
 std::vector<uint32_t> share_groups(const StringTable& table, int32_t threads, size_t bytes,
                                    size_t bytes_per_part);
 
+// Call `visit(id, entry)` for every used id of groups [first_group, end_group) in ascending
+// order, through the used pages that the groups' extents cover.
+template <typename Table, typename Visit>
+void visit_groups(Table& table, uint32_t first_group, uint32_t end_group, Visit& visit) {
+  // The entries are const when the table is.
+  using Entry = std::conditional_t<std::is_const_v<Table>, const StringEntry, StringEntry>;
+  for (uint32_t group = first_group; group < end_group; ++group) {
+    const uint32_t end = group * GROUP_SIZE + table.extents[group];
+    for (uint32_t first = group * GROUP_SIZE; first < end; first += PAGE_SIZE) {
+      StringEntry* const* page = table.slots.page(first);
+      if (page == nullptr) continue;
+      const uint32_t count = std::min(PAGE_SIZE, end - first);
+      for (uint32_t p = 0; p < count; ++p) {
+        if (Entry* entry = page[p]) visit(first + p, *entry);
+      }
+    }
+  }
+}
+
 // Call `visit(id, entry)` for every used id in ascending order.
 template <typename Visit>
 void for_each_string(const StringTable& table, Visit visit) {
-  for (uint32_t group = 0; group < GROUP_COUNT; ++group) {
-    uint32_t first = group * GROUP_SIZE;
-    for (uint32_t id = first; id < first + table.extents[group]; ++id) {
-      if (const StringEntry* entry = table.slots[id]) visit(id, *entry);
-    }
-  }
+  visit_groups(table, 0, GROUP_COUNT, visit);
 }
 
 // The same, for a pass that adds to the entries of a table it builds, over the ids of groups
@@ -143,12 +241,7 @@ void for_each_string(const StringTable& table, Visit visit) {
 template <typename Visit>
 void for_each_string_in_groups(StringTable& table, uint32_t first_group, uint32_t end_group,
                                Visit visit) {
-  for (uint32_t group = first_group; group < end_group; ++group) {
-    uint32_t first = group * GROUP_SIZE;
-    for (uint32_t id = first; id < first + table.extents[group]; ++id) {
-      if (StringEntry* entry = table.slots[id]) visit(id, *entry);
-    }
-  }
+  visit_groups(table, first_group, end_group, visit);
 }
 
 // The same over every id.

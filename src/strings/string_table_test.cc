@@ -163,7 +163,7 @@ TEST(FindString, TellsApartNamesOnOneProbeRun) {
   for (uint32_t id = 0; id < std::size(added); ++id) {
     add_string(t.table, id, added[id].c_str(), shared);
   }
-  EXPECT_NE(0, t.table.name_index[NAME_INDEX_SIZE - 1]);
+  EXPECT_NE(0, t.table.name_index.back());
   EXPECT_NE(0, t.table.name_index[0]);
   for (uint32_t id = 0; id < std::size(added); ++id) {
     SCOPED_TRACE(testing::Message() << "'" << added[id] << "'");
@@ -183,6 +183,7 @@ TEST(FindString, CollidingNamesStayNearTheirProbeStart) {
   std::vector<std::string> names = every_id_names();
   TestRun t;
   for (size_t id = 0; id < names.size(); ++id) add(t.table, id, names[id].c_str());
+  ASSERT_EQ(NAME_INDEX_SIZE, t.table.name_index.size());
   uint32_t longest = 0;
   for (uint32_t position = 0; position < NAME_INDEX_SIZE; ++position) {
     uint32_t held = t.table.name_index[position];
@@ -293,6 +294,121 @@ TEST(GroupExtent, IsOneAboveTheHighestUsedPositionOfItsGroup) {
     visited.push_back(id);
   });
   EXPECT_EQ((std::vector<uint32_t>{3, 5, 0x7FF, 0x800, 31 * GROUP_SIZE + 2047}), visited);
+}
+
+// Names "N0", "N1", ... kept alive for a table that points at them.
+std::vector<std::string> numbered_names(size_t count) {
+  std::vector<std::string> names;
+  for (size_t i = 0; i < count; ++i) names.push_back("N" + std::to_string(i));
+  return names;
+}
+
+TEST(EntrySlots, MakeAPageOnlyWhereAStringIsAndReadEmptyElsewhere) {
+  TestRun t;
+  const uint32_t ids[] = {5, 6, PAGE_SIZE - 1, 0x7FF, 0x800, MAX_STRING_ID};
+  std::vector<std::string> names = numbered_names(std::size(ids));
+  std::vector<const StringEntry*> added;
+  for (size_t i = 0; i < std::size(ids); ++i)
+    added.push_back(&add(t.table, ids[i], names[i].c_str()));
+  // 5, 6 and 63 share the first page, 0x7FF and 0x800 lie on either side of a page's end.
+  EXPECT_EQ(4u, t.table.slots.page_count());
+  for (size_t i = 0; i < std::size(ids); ++i) EXPECT_EQ(added[i], t.table.slots[ids[i]]);
+  for (uint32_t id :
+       {0u, 4u, 7u, PAGE_SIZE, 0x7FEu, 0x801u, 0x8000u, MAX_STRING_ID - 1, SLOT_COUNT - 1}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(nullptr, t.table.slots[id]);
+  }
+  EXPECT_EQ(nullptr, t.table.slots.page(PAGE_SIZE));
+  ASSERT_NE(nullptr, t.table.slots.page(0));
+  EXPECT_EQ(added[0], t.table.slots.page(0)[5]);
+  std::vector<uint32_t> visited;
+  for_each_string(t.table, [&](uint32_t id, const StringEntry& e) {
+    EXPECT_EQ(id, e.id);
+    visited.push_back(id);
+  });
+  EXPECT_EQ(std::vector<uint32_t>(std::begin(ids), std::end(ids)), visited);
+}
+
+TEST(AddString, EntriesStayWhereTheyAreAsTheTableGrows) {
+  TestRun t;
+  // Ids spread over every group, in an order that is not the ids': many pages, many blocks.
+  std::vector<std::string> names = numbered_names(5000);
+  std::vector<const StringEntry*> added;
+  for (size_t i = 0; i < names.size(); ++i) {
+    added.push_back(&add(t.table, (i * 7919) % (MAX_STRING_ID + 1), names[i].c_str()));
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    ASSERT_EQ(added[i], find_string(t.table, names[i].c_str()));
+    ASSERT_EQ(added[i], t.table.slots[added[i]->id]);
+  }
+  EXPECT_EQ(5000u, t.table.entry_count);
+}
+
+// The index doubles as names come, and every name must still be found in its new place.
+TEST(NameIndex, GrowsAtHalfFullAndFindsEveryNameAfter) {
+  TestRun t;
+  EXPECT_EQ(nullptr, find_string(t.table, "N0"));
+  std::vector<std::string> names = numbered_names(3000);
+  for (size_t i = 0; i < names.size(); ++i) {
+    add(t.table, i, names[i].c_str());
+    const size_t size = t.table.name_index.size();
+    ASSERT_EQ(0u, size & (size - 1)) << "after " << i + 1 << " names";
+    ASSERT_LE(2 * (i + 1), size) << "after " << i + 1 << " names";
+  }
+  EXPECT_GT(65536u, t.table.name_index.size());
+  for (size_t i = 0; i < names.size(); ++i)
+    ASSERT_EQ(i, find_string(t.table, names[i].c_str())->id);
+  for (const char* absent : {"N3000", "N", "N00", "n1", ""})
+    EXPECT_EQ(nullptr, find_string(t.table, absent));
+}
+
+TEST(NameIndex, ReserveMakesRoomAtOnceAndKeepsTheNamesThere) {
+  TestRun t;
+  std::vector<std::string> names = numbered_names(1000);
+  for (size_t i = 0; i < 10; ++i) add(t.table, i, names[i].c_str());
+  reserve_strings(t.table, 1000);
+  const size_t reserved = t.table.name_index.size();
+  EXPECT_LE(2000u, reserved);
+  for (size_t i = 0; i < 10; ++i) ASSERT_EQ(i, find_string(t.table, names[i].c_str())->id);
+  for (size_t i = 10; i < names.size(); ++i) add(t.table, i, names[i].c_str());
+  EXPECT_EQ(reserved, t.table.name_index.size());
+  // A smaller reservation leaves the index as it is; a huge one stops at the largest index.
+  reserve_strings(t.table, 5);
+  EXPECT_EQ(reserved, t.table.name_index.size());
+  reserve_strings(t.table, 1000000);
+  EXPECT_EQ(NAME_INDEX_SIZE, t.table.name_index.size());
+  for (size_t i = 0; i < names.size(); ++i)
+    ASSERT_EQ(i, find_string(t.table, names[i].c_str())->id);
+}
+
+// The reader adds a name where its lookup ended, also when that add is the one that doubles
+// the index and the position no longer holds.
+TEST(TryAddString, TakesTheLookupsPositionOrRefusesATakenId) {
+  TestRun t;
+  std::vector<std::string> names = numbered_names(40);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const uint64_t hash = index_hash(names[i].c_str());
+    uint32_t position = NO_POSITION;
+    ASSERT_EQ(nullptr, find_string(t.table, names[i].c_str(), hash, position));
+    const bool doubles = t.table.entry_count == t.table.index_room;
+    StringEntry* created =
+        try_add_string(t.table, i, names[i].c_str(), names[i].size(), hash, position);
+    ASSERT_NE(nullptr, created);
+    EXPECT_EQ(names[i].size(), name_size(*created));
+    if (!doubles) {
+      EXPECT_EQ(i + 1, t.table.name_index[position] & 0xFFFF);
+    }
+    for (size_t j = 0; j <= i; ++j) {
+      ASSERT_EQ(j, find_string(t.table, names[j].c_str())->id) << "after adding " << names[i];
+    }
+  }
+  const std::string other = "OTHER";
+  EXPECT_EQ(nullptr, try_add_string(t.table, 7, other.c_str(), other.size(),
+                                    index_hash(other.c_str()), NO_POSITION));
+  EXPECT_EQ(40u, t.table.entry_count);
+  EXPECT_EQ(nullptr, find_string(t.table, other.c_str()));
+  EXPECT_STREQ("N7", t.table.slots[7]->name);
 }
 
 }  // namespace
