@@ -28,7 +28,6 @@ const std::string TRANSLATION =
 
 Options request_for(const std::string& file) {
   Options request;
-  request.pack = "fuzz.lng";
   request.translation_file = file;
   return request;
 }
