@@ -175,6 +175,14 @@ TEST(HelpAllText, HelpThenOneLinePerOption) {
     ASSERT_EQ(0u, lines[i].rfind(dashed, 0));
     EXPECT_NE(std::string::npos, std::string_view("=[ ").find(lines[i][dashed.size()]));
   }
+  // How each value is shown is printed behaviour, pinned here.
+  for (const char* shown :
+       {"--all ", "--jobs=N ", "--check ", "--stats[=text|json] ", "--min-complete=P ",
+        "--fail-on=error|warning ", "--lint ", "--diagnostics=text|json|github ",
+        "--path-prefix=P ", "--skip-below=P ", "--output-dir=DIR ", "--report=FILE ",
+        "--pseudo=FILE ", "--dump=PACK ", "--verify=PACK ", "--help-all "}) {
+    EXPECT_NE(std::string::npos, text.find(std::string("\n ") + shown)) << shown;
+  }
 }
 
 }  // namespace

@@ -187,8 +187,7 @@ TranslationStatus write_master_job(const JobGround& ground, Run& master_run,
 bool write_report(const Master& master, const Options& options,
                   const std::vector<TranslationStatus>& statuses) {
   Diagnostics diag;
-  diag.form = options.diagnostics;
-  diag.path_prefix = options.path_prefix;
+  print_as_options_say(diag, options);
   diag.current_file = options.report_file;
   return survive_fatal(
       diag, [&] { replace_file(diag, options.report_file, status_page(master, statuses)); });

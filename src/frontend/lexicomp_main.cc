@@ -38,25 +38,23 @@ void print_notices(const RunOutcome& outcome, const Options& options) {
 
 int run(const Options& options) {
   std::vector<std::string> translations;
-  RunOutcome outcome;
+  int32_t not_compiled_warnings = 0;
   if (options.all) {
     std::vector<std::string> not_compiled;
     translations = find_translations(not_compiled);
     Diagnostics diag;
-    diag.form = options.diagnostics;
-    diag.path_prefix = options.path_prefix;
+    print_as_options_say(diag, options);
     for (const std::string& file : not_compiled) {
       ScopedLocation at(diag, file, 0);
       diag.report_warning("not compiled: --all compiles the files lang/*.txt");
     }
-    outcome.other_warnings = diag.warning_count;
+    not_compiled_warnings = diag.warning_count;
   } else if (options.action == Action::TRANSLATION_RUN) {
     translations.push_back(options.translation_file);
   }
   bool write_master = options.action == Action::MASTER_RUN;
 
-  int32_t not_compiled_warnings = outcome.other_warnings;
-  outcome = run_languages(options, write_master, translations);
+  RunOutcome outcome = run_languages(options, write_master, translations);
   outcome.other_warnings = not_compiled_warnings;
   if (options.stats != StatsFormat::NONE) print_stats(outcome, options.stats);
   if (options.diagnostics == DiagnosticFormat::GITHUB) print_notices(outcome, options);

@@ -100,8 +100,7 @@ std::unique_ptr<PackSources> compile_source_texts(const Options& options,
 
 bool read_requested_pack(const Options& options, const std::string& pack, Diagnostics& diag,
                          std::string& bytes) {
-  diag.form = options.diagnostics;
-  diag.path_prefix = options.path_prefix;
+  print_as_options_say(diag, options);
   diag.current_file = pack;
   diag.current_line = 0;
   FileBytes file = read_file_bytes(pack);

@@ -8,4 +8,9 @@ std::string output_path(const Options& options, const std::string& name) {
   return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
+void print_as_options_say(Diagnostics& diag, const Options& options) {
+  diag.form = options.diagnostics;
+  diag.path_prefix = options.path_prefix;
+}
+
 }  // namespace lexicomp

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/diagnostic_format.h"
+#include "base/diagnostics.h"
 #include "run/untranslated_mode.h"
 
 namespace lexicomp {
@@ -45,5 +46,8 @@ struct Options {
 
 // Where the output of relative name `name` goes under the options' output directory.
 std::string output_path(const Options& options, const std::string& name);
+
+// Print the messages of `diag` in the options' form, with their path prefix.
+void print_as_options_say(Diagnostics& diag, const Options& options);
 
 }  // namespace lexicomp

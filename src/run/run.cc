@@ -8,11 +8,6 @@ const Options& not_given() {
   return options;
 }
 
-void take_options(Diagnostics& diag, const Options& options) {
-  diag.form = options.diagnostics;
-  diag.path_prefix = options.path_prefix;
-}
-
 }  // namespace
 
 Run::Run(const Options& given)
@@ -20,13 +15,13 @@ Run::Run(const Options& given)
       own_master(std::make_unique<Master>()),
       master(own_master.get()),
       building(own_master.get()) {
-  take_options(diag, given);
+  print_as_options_say(diag, given);
 }
 
 Run::Run() : Run(not_given()) {}
 
 Run::Run(const Master& shared, const Options& given) : options(&given), master(&shared) {
-  take_options(diag, given);
+  print_as_options_say(diag, given);
   lang = shared.lang;
   diag.current_file = shared.file;
   diag.current_line = shared.end_line;

@@ -61,7 +61,8 @@ void lint_definition(Run& run, LintFileState& lint, const Definition& definition
 }
 
 // Classify one trimmed, writable line as comment, pragma or definition and handle it.
-void handle_line(Run& run, LintFileState& lint, char* line, bool master) {
+// `lint` is the lint state of the file, null unless --lint.
+void handle_line(Run& run, LintFileState* lint, char* line, bool master) {
   switch (line[0]) {
     case '#':
       if (line[1] == '#' && line[2] != '#') apply_pragma(run, line + 2);
@@ -75,7 +76,7 @@ void handle_line(Run& run, LintFileState& lint, char* line, bool master) {
   }
   Definition definition;
   if (!split_definition(run, line, master, definition)) return;
-  if (run.options->lint) lint_definition(run, lint, definition, master);
+  if (lint != nullptr) lint_definition(run, *lint, definition, master);
   if (master) {
     apply_master_rules(run, definition);
   } else {
@@ -86,14 +87,14 @@ void handle_line(Run& run, LintFileState& lint, char* line, bool master) {
 // Handle the lines of `buffer` in place. A line ends after a line feed, whatever its length,
 // and its content ends at its first zero byte, as a C string read from it would.
 void read_lines(Run& run, TextBuffer& buffer, bool master) {
-  LintFileState lint;
-  const bool linted = run.options->lint;
+  LintFileState lint_state;
+  LintFileState* lint = run.options->lint ? &lint_state : nullptr;
   // The kept parses of a translation's texts take about half its size: room made at once.
   if (!master) run.translation.parsed.reserve(buffer.size());
   // A master's lines mostly take more than 32 bytes: the name index is sized for a name per 32
   // bytes at once, and doubles only for a file of shorter lines.
   if (master) reserve_strings(run.building->table, buffer.size() / 32);
-  if (linted) lint_file_start(run.diag, std::string_view(buffer.c_str(), buffer.size()));
+  if (lint != nullptr) lint_file_start(run.diag, std::string_view(buffer.c_str(), buffer.size()));
   run.diag.current_line = 1;
   char* p = buffer.data();
   char* end = p + buffer.size();
@@ -113,7 +114,7 @@ void read_lines(Run& run, TextBuffer& buffer, bool master) {
     ++run.diag.current_line;
     p = next;
   }
-  if (linted) lint_file_end(run.diag, lint);
+  if (lint != nullptr) lint_file_end(run.diag, *lint);
 }
 
 // The buffer that keeps a file's bytes for as long as the strings cut from it live.
