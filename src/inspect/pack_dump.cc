@@ -30,9 +30,7 @@ std::string shown_name(const std::string& name) {
   std::string out;
   for (char c : name) {
     if (static_cast<uint8_t>(c) < 0x20) {
-      char code[8];
-      std::snprintf(code, sizeof code, "{0x%02X}", static_cast<uint8_t>(c));
-      out += code;
+      append_byte_code(out, static_cast<uint8_t>(c));
     } else {
       out += c;
     }

@@ -1,6 +1,5 @@
 #include "inspect/pack_text.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -25,12 +24,6 @@ const char* reachable_name(const char (&names)[Count][Size], int32_t index) {
     if (std::strncmp(names[i], names[index], Size) == 0) return nullptr;
   }
   return names[index];
-}
-
-std::string hex_byte(uint8_t b) {
-  char text[8];
-  std::snprintf(text, sizeof text, "{0x%02X}", b);
-  return text;
 }
 
 // SETX and SETXY keep the parameter text of their master command (a translation's must be
@@ -93,7 +86,7 @@ class Shower {
   }
 
   void put_unknown(std::string_view bytes) {
-    for (char b : bytes) shown_.text += hex_byte(static_cast<uint8_t>(b));
+    for (char b : bytes) append_byte_code(shown_.text, static_cast<uint8_t>(b));
     shown_.exact = false;
   }
 
@@ -140,7 +133,8 @@ class Shower {
       int to = position_of(piece.switch_to);
       if (to == NO_POSITION) {
         // An offset that no position of the signature starts at: no number can say it.
-        shown_.text += hex_byte(CODE_ARGUMENT_SWITCH) + hex_byte(piece.switch_to);
+        append_byte_code(shown_.text, CODE_ARGUMENT_SWITCH);
+        append_byte_code(shown_.text, piece.switch_to);
         shown_.exact = false;
       } else {
         // The encoder never switches to the position it is at.
@@ -190,7 +184,7 @@ class Shower {
     for (char b : word) {
       // Bytes that would end the command, the text or the line.
       if (b == '}' || b == '\0' || b == '\n') {
-        out += hex_byte(static_cast<uint8_t>(b));
+        append_byte_code(out, static_cast<uint8_t>(b));
         shown_.exact = false;
       } else {
         out += b;
@@ -258,6 +252,13 @@ class Shower {
 };
 
 }  // namespace
+
+// By hand rather than snprintf: a dump of arbitrary bytes is mostly such codes.
+void append_byte_code(std::string& out, uint8_t b) {
+  static constexpr char DIGITS[] = "0123456789ABCDEF";
+  const char code[] = {'{', '0', 'x', DIGITS[b >> 4], DIGITS[b & 0xF], '}'};
+  out.append(code, sizeof code);
+}
 
 ShownText show_text(const std::vector<Piece>& pieces, const TextNames& names) {
   return Shower(names).show(pieces);

@@ -28,6 +28,9 @@ struct ShownText {
   bool exact = true;
 };
 
+// A byte shown as a brace code, "{0xNN}".
+void append_byte_code(std::string& out, uint8_t b);
+
 // The pieces in the syntax of a language file's text, every code as a brace command.
 ShownText show_text(const std::vector<Piece>& pieces, const TextNames& names);
 
