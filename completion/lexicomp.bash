@@ -7,7 +7,7 @@ _lexicomp() {
   ((COMP_CWORD >= 1)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
   local base="-v --version -t --todo -w --warning -h --help"
   # An option that takes a value ends with '='; the order is that of --help-all.
-  local extension="--all --jobs= --check --stats --stats= --min-complete= --skip-below=
+  local extension="--all --jobs= --check --keep-going --stats --stats= --min-complete= --skip-below=
     --fail-on= --lint --diagnostics= --path-prefix= --output-dir= --report= --pseudo=
     --dump= --verify= --help-all"
   COMPREPLY=()

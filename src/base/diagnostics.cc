@@ -1,5 +1,6 @@
 #include "base/diagnostics.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -23,7 +24,34 @@ void Diagnostics::emit_line(DiagnosticLevel level, std::string_view message) {
     *message_copy += '\n';
   }
   const std::string& file = shown_file != nullptr ? *shown_file : current_file;
-  print_formatted(format_diagnostic(form, path_prefix, file, current_line, level, message));
+  std::string lines = format_diagnostic(form, path_prefix, file, current_line, level, message);
+  if (held != nullptr) {
+    held->push_back({file, current_line, std::move(lines)});
+    return;
+  }
+  print_formatted(lines);
+}
+
+void Diagnostics::print_held() {
+  if (held == nullptr) return;
+  std::vector<HeldMessage>& kept = *held;
+  held = nullptr;
+  // The places of each file's messages, in turn; they get its messages in line order.
+  std::vector<size_t> order(kept.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (kept[a].file != kept[b].file) return kept[a].file < kept[b].file;
+    return kept[a].line < kept[b].line;
+  });
+  std::vector<size_t> places = order;
+  std::stable_sort(places.begin(), places.end(), [&](size_t a, size_t b) {
+    if (kept[a].file != kept[b].file) return kept[a].file < kept[b].file;
+    return a < b;
+  });
+  std::vector<const std::string*> printed(kept.size());
+  for (size_t k = 0; k < order.size(); ++k) printed[places[k]] = &kept[order[k]].lines;
+  for (const std::string* lines : printed) print_formatted(*lines);
+  kept.clear();
 }
 
 void Diagnostics::print_formatted(std::string_view lines) {
@@ -55,6 +83,7 @@ void Diagnostics::report_fatal(const char* format, ...) {
   va_start(args, format);
   emit(DiagnosticLevel::FATAL, format, args);
   va_end(args);
+  ++fatal_count;
   throw FatalError{};
 }
 

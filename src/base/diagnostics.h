@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "base/diagnostic_format.h"
 
@@ -13,6 +14,13 @@ namespace lexicomp {
 // std::exception, so no generic handler can swallow it by accident.
 struct FatalError {};
 
+// A printed message kept back, with the place it names.
+struct HeldMessage {
+  std::string file;
+  int32_t line;
+  std::string lines;  // as printed
+};
+
 // Where every message points and how many warnings and errors have been seen. Lines go to
 // stderr, or to `capture` when a test or a parallel translation sets it.
 struct Diagnostics {
@@ -20,6 +28,9 @@ struct Diagnostics {
   int32_t current_line = 0;
   int32_t warning_count = 0;
   int32_t error_count = 0;
+  int32_t fatal_count = 0;  // more than one only when keep_going
+  // A fatal problem ends only the text it is in (within_text), not the run.
+  bool keep_going = false;
   std::string* capture = nullptr;
   DiagnosticFormat form = DiagnosticFormat::TEXT;
   std::string path_prefix;              // before every file name in the JSON and GITHUB forms
@@ -27,17 +38,23 @@ struct Diagnostics {
   // When set, the file that messages name in place of current_file: a pass that turns from one
   // file to another for every text points here rather than copying names. settle_file ends it.
   const std::string* shown_file = nullptr;
+  // When set, messages are kept here instead of printed, until print_held.
+  std::vector<HeldMessage>* held = nullptr;
 
   // Print "file:line: Warning: message"; changes nothing else.
   void report_warning(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Print "file:line: Error: message" and count it; the caller decides what to skip.
   void report_error(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  // Print "file:line: FATAL: message" and throw FatalError.
+  // Print "file:line: FATAL: message", count it and throw FatalError.
   [[noreturn]] void report_fatal(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Print a fatal line without throwing, for a fatal problem that has already unwound.
   void print_fatal(const std::string& message);
   // Print lines that a copy of this one captured, where this one prints; counts nothing.
   void print_formatted(std::string_view lines);
+  // Print the messages held, each file's in line order (a stable order, in the places its
+  // messages took), and hold no more. For a run that keeps going, whose passes meet the faults
+  // of one file in turn.
+  void print_held();
   // Make the file shown, if any, current_file again.
   void settle_file() {
     if (shown_file == nullptr) return;
@@ -86,6 +103,22 @@ bool survive_fatal(Diagnostics& diag, Pass pass) {
     return false;
   } catch (const std::bad_alloc&) {
     diag.print_fatal("out of memory");
+    return false;
+  }
+}
+
+// Run `text`, the work on one text. When `diag` keeps going, a fatal report ends only this
+// text, and false says so; otherwise it ends the run, as ever.
+template <typename Text>
+bool within_text(Diagnostics& diag, Text text) {
+  if (!diag.keep_going) {
+    text();
+    return true;
+  }
+  try {
+    text();
+    return true;
+  } catch (const FatalError&) {
     return false;
   }
 }

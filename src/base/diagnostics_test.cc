@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace lexicomp {
 namespace {
@@ -32,6 +33,40 @@ TEST(Diagnostics, FatalPrintsThenUnwinds) {
   EXPECT_THROW(diag.report_fatal("Invalid pluralform %d", 9), FatalError);
   EXPECT_EQ("(unknown file):12: FATAL: Invalid pluralform 9\n", messages);
   EXPECT_EQ(0, diag.error_count);
+}
+
+// Held messages come out with each file's in line order, in the places that file's took, and
+// a fatal one within a text kept going past ends only that text.
+TEST(Diagnostics, HeldMessagesArePrintedInLineOrderPerFile) {
+  std::string messages;
+  std::vector<HeldMessage> held;
+  Diagnostics diag;
+  diag.capture = &messages;
+  diag.keep_going = true;
+  diag.held = &held;
+  auto at = [&](const char* file, int32_t line, const char* text) {
+    diag.current_file = file;
+    diag.current_line = line;
+    diag.report_warning("%s", text);
+  };
+  at("b", 9, "b9");
+  at("a", 2, "a2");
+  at("b", 3, "b3");
+  diag.current_line = 1;
+  EXPECT_FALSE(within_text(diag, [&] { diag.report_fatal("b1"); }));
+  at("a", 1, "a1");
+  EXPECT_TRUE(within_text(diag, [] {}));
+  EXPECT_EQ("", messages);
+  diag.print_held();
+  EXPECT_EQ(
+      "b:1: FATAL: b1\n"
+      "a:1: Warning: a1\n"
+      "b:3: Warning: b3\n"
+      "b:9: Warning: b9\n"
+      "a:2: Warning: a2\n",
+      messages);
+  EXPECT_EQ(1, diag.fatal_count);
+  EXPECT_EQ(nullptr, diag.held);
 }
 
 TEST(Diagnostics, LongMessagesArePrintedWhole) {

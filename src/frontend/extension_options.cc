@@ -44,6 +44,7 @@ struct OptionRow {
 bool set_all(Options& o, std::string_view, std::string&) { return o.all = true; }
 bool set_check(Options& o, std::string_view, std::string&) { return o.check = true; }
 bool set_lint(Options& o, std::string_view, std::string&) { return o.lint = true; }
+bool set_keep_going(Options& o, std::string_view, std::string&) { return o.keep_going = true; }
 bool set_help_all(Options& o, std::string_view, std::string&) { return o.help_all = true; }
 
 bool set_jobs(Options& o, std::string_view value, std::string& fault) {
@@ -165,6 +166,8 @@ const OptionRow OPTION_ROWS[] = {
      "translations worked on at once (1-1024; default: the CPUs available)", set_jobs},
     {"check", Value::NONE, "", Scope::ANY_RUN, "read and check everything, write nothing",
      set_check},
+    {"keep-going", Value::NONE, "", Scope::ANY_RUN,
+     "a fatal problem ends only its text: every fault in one run, nothing written", set_keep_going},
     {"stats", Value::OPTIONAL, "[=text|json]", Scope::ANY_RUN,
      "print each language file's result record on standard output", set_stats},
     {"min-complete", Value::REQUIRED, "P", Scope::TRANSLATION_OR_ALL,

@@ -19,6 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 RecordState finished_state(const Diagnostics& diag, bool check) {
+  if (diag.fatal_count != 0) return RecordState::FATAL;
   if (diag.error_count != 0) return RecordState::FAILED;
   return check ? RecordState::CHECK : RecordState::WRITTEN;
 }
@@ -90,6 +91,7 @@ bool write_pseudo_pack(const Run& run, std::string& messages) {
   std::string said;
   Diagnostics diag = run.diag;
   diag.capture = &said;
+  diag.held = nullptr;
   try {
     replace_file(diag, run.options->pseudo_file,
                  pseudo_pack_bytes(*run.master, *run.options, diag));
@@ -116,6 +118,9 @@ TranslationStatus compile_translation(const JobGround& ground, const Master& mas
   auto run = std::make_unique<Run>(master, options);
   run->workers = &ground.workers;
   run->diag.capture = &messages;
+  // Kept going, the faults the passes meet in turn are shown in file order.
+  std::vector<HeldMessage> held;
+  if (options.keep_going) run->diag.held = &held;
   run->translation.keep_rejected = !options.report_file.empty();
   const std::string pack = output_path(options, derive_pack_name(file));
   RecordState state = RecordState::FATAL;
@@ -127,8 +132,9 @@ TranslationStatus compile_translation(const JobGround& ground, const Master& mas
       if (below_percentage(read.translated, read.strings, options.skip_below)) {
         skip_translation(*run, read);
         // A file with errors is failed all the same: it is broken, not only unfinished.
-        bool errors = master.error_count != 0 || run->diag.error_count != 0;
+        bool errors = master.failed() || run->diag.error_count != 0;
         state = errors ? RecordState::FAILED : RecordState::SKIPPED;
+        if (run->diag.fatal_count != 0) state = RecordState::FATAL;
         return;
       }
     }
@@ -142,18 +148,25 @@ TranslationStatus compile_translation(const JobGround& ground, const Master& mas
       }
     }
     // The master's errors count too, as in a translation run of its own.
-    if (master.error_count != 0 || run->diag.error_count != 0) {
+    bool failed = master.failed() || run->diag.error_count != 0 || run->diag.fatal_count != 0;
+    if (failed && !options.keep_going) {
       state = RecordState::FAILED;
       return;
     }
     run->threads = threads();
+    // Kept going, a failed file is still encoded for what that finds, and not written.
     std::vector<std::string> pieces = language_pack_pieces(*run, options.untranslated_mode);
+    if (failed) {
+      state = run->diag.fatal_count != 0 ? RecordState::FATAL : RecordState::FAILED;
+      return;
+    }
     if (!options.check) {
       make_parent(run->diag, options, pack);
       ground.released.release(replace_file(run->diag, pack, pieces).take());
     }
     state = finished_state(run->diag, options.check);
   });
+  run->diag.print_held();
   TranslationStatus status;
   status.record = translation_record(*run, pack);
   status.record.state = survived ? state : RecordState::FATAL;
@@ -171,14 +184,19 @@ TranslationStatus write_master_job(const JobGround& ground, Run& master_run,
   status.record = master_record;
   master_run.diag.capture = &messages;
   master_run.threads = threads();
-  // Nothing is written, and no old output touched, once an error has been seen.
-  bool written = master.error_count != 0 || survive_fatal(master_run.diag, [&] {
-                   write_master_outputs(master_run, ground.released);
-                 });
+  // Nothing is written, and no old output touched, once an error has been seen; kept going,
+  // the pack is still encoded for what that finds.
+  bool written = master.failed()
+                     ? (!options.keep_going ||
+                        survive_fatal(master_run.diag,
+                                      [&] { language_pack_pieces(master_run, UNTRANSLATED_NONE); }))
+                     : survive_fatal(master_run.diag,
+                                     [&] { write_master_outputs(master_run, ground.released); });
+  master_run.diag.print_held();
   status.record.state =
       written ? finished_state(master_run.diag, options.check) : RecordState::FATAL;
   take_counts(status.record, master_run.diag);
-  if (!options.pseudo_file.empty() && master.error_count == 0) {
+  if (!options.pseudo_file.empty() && !master.failed()) {
     pseudo_failed = !write_pseudo_pack(master_run, messages);
   }
   return status;

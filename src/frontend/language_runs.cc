@@ -81,6 +81,10 @@ RunOutcome run_languages(const Options& options, bool write_master,
     if (start_order[k] >= leading) early_jobs.push_back(start_order[k] - leading);
   }
   std::vector<std::optional<FileBytes>> early(translations.size());
+  // Kept going, the master's messages are held to be shown in line order once its passes are
+  // done: after the version pass, or, with its outputs, after their pass.
+  std::vector<HeldMessage> master_held;
+  if (options.keep_going) run->diag.held = &master_held;
   bool read = survive_fatal(run->diag, [&] {
     std::vector<std::exception_ptr> failures =
         run_parts(&workers, 1 + early_jobs.size(), [&](size_t k) {
@@ -98,6 +102,7 @@ RunOutcome run_languages(const Options& options, bool write_master,
   });
   const Master& master = finish_master(*run);
   outcome.master = master_record(master, output_path(options, MASTER_PACK));
+  if (!read || !write_master) run->diag.print_held();
   if (!read) {
     outcome.master.state = RecordState::FATAL;
     take_counts(outcome.master, run->diag);
@@ -106,7 +111,9 @@ RunOutcome run_languages(const Options& options, bool write_master,
 
   if (!write_master) {
     // Read and checked as the reference of a translation; its outputs are not this run's.
-    outcome.master.state = master.error_count != 0 ? RecordState::FAILED : RecordState::CHECK;
+    outcome.master.state = master.fatal_count != 0   ? RecordState::FATAL
+                           : master.error_count != 0 ? RecordState::FAILED
+                                                     : RecordState::CHECK;
     take_counts(outcome.master, run->diag);
   }
   auto job = [&](size_t i, std::string& messages, const JobThreads& threads) {

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "output/codes.h"
 #include "output/encoder.h"
@@ -19,6 +20,23 @@ int take_words(char*& cursor, char** words, int most) {
     words[count++] = word;
   }
   return count;
+}
+
+// A warning about a string that falls back to its master texts, at the string's master line
+// whichever of its texts is being encoded: "'NAME' is untranslated. " and what was done.
+void warn_at_string(Encoder& encoder, const std::string& what) {
+  ScopedLocation at_string(encoder.diag, encoder.master_file, encoder.enc.current_string_line);
+  encoder.diag.report_warning("'%s' is untranslated. %s", encoder.enc.current_string, what.c_str());
+}
+
+std::string counted(int n, const char* noun) {
+  return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
+// Keep the first `expected` words, or repeat the last one up to that many.
+int fit_words(char** words, int count, int expected) {
+  for (; count < expected; ++count) words[count] = words[count - 1];
+  return expected;
 }
 
 }  // namespace
@@ -63,16 +81,8 @@ void emit_plural_choice(Encoder& encoder, char* param, int32_t /*value*/) {
       encoder.diag.report_fatal("%s: Invalid number of plural forms. Expecting %d, found %d.",
                                 enc.current_string, expected, count);
     }
-    // About the string as a whole, whichever of its master texts is being encoded.
-    {
-      ScopedLocation at_string(encoder.diag, encoder.master_file, enc.current_string_line);
-      encoder.diag.report_warning(
-          "'%s' is untranslated. Tweaking english string to allow compilation for plural forms",
-          enc.current_string);
-    }
-    // Keep the first words, or repeat the last one.
-    for (; count < expected; ++count) words[count] = words[count - 1];
-    count = expected;
+    warn_at_string(encoder, "Tweaking english string to allow compilation for plural forms");
+    count = fit_words(words, count, expected);
   }
 
   append_byte(encoder, CODE_PLURAL_CHOICE);
@@ -93,7 +103,11 @@ void emit_gender_choice(Encoder& encoder, char* param, int32_t /*value*/) {
         return;
       }
     }
-    encoder.diag.report_fatal("G argument '%s' invalid", name);
+    if (enc.strict_plural_count) encoder.diag.report_fatal("G argument '%s' invalid", name);
+    // The master's gender of a text the language cannot name: the text goes without one.
+    warn_at_string(encoder, std::string("Leaving out english gender '") + name +
+                                "', which the language does not have");
+    return;
   }
 
   int32_t position = enc.current_argument;
@@ -101,8 +115,23 @@ void emit_gender_choice(Encoder& encoder, char* param, int32_t /*value*/) {
   parse_argument_number(cursor, position);
   char* words[MAX_GENDER_WORDS];
   int count = take_words(cursor, words, MAX_GENDER_WORDS);
-  if (count != lang.gender_count)
-    encoder.diag.report_fatal("Bad # of arguments for gender command");
+  if (count != lang.gender_count) {
+    if (enc.strict_plural_count || count == 0) {
+      encoder.diag.report_fatal("Bad # of arguments for gender command");
+    }
+    if (lang.gender_count == 0) {
+      // Every argument then has gender 0, so its word is all that can be shown.
+      if (count > 1) {
+        warn_at_string(
+            encoder, "Keeping the first word of english gender list: the language has no genders");
+      }
+      count = 1;
+    } else {
+      warn_at_string(encoder, "Fitting english gender list of " + counted(count, "word") +
+                                  " to the language's " + counted(lang.gender_count, "gender"));
+      count = fit_words(words, count, lang.gender_count);
+    }
+  }
 
   append_byte(encoder, CODE_EXTENDED);
   append_byte(encoder, EXT_GENDER_CHOICE);

@@ -109,7 +109,8 @@ void encode_parsed(Encoder& encoder, const ParsedText& parsed) {
   if (parsed.failure != NO_FAILURE) {
     // What comes before the refused command stays encoded; the rest of the text is dropped.
     put_plain(parsed.failure - at);
-    report_parse_failure(encoder.diag, encoder.lang, parsed);
+    // A run that keeps going has reported it where the text was read or hashed.
+    if (!encoder.diag.keep_going) report_parse_failure(encoder.diag, encoder.lang, parsed);
     return;
   }
   put_plain(static_cast<uint32_t>(std::strlen(text + at)));

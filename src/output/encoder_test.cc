@@ -106,9 +106,22 @@ TEST(EncodeText, Bytes) {
   }
 }
 
+// A master text standing in for a missing translation, encoded while a translation's file is
+// read: its warnings are about the string, so they name the string's master line.
+struct Fallback : Encoding {
+  Fallback(const char* master, Language language) : Encoding(master, not_strict(language)) {
+    t.run.building->file = "lang/english.txt";
+    t.encoder.enc.current_string_line = 7;
+    t.diag.current_file = "lang/xx.txt";
+  }
+  static Language not_strict(Language language) {
+    language.strict = false;
+    return language;
+  }
+};
+
 // A master text standing in for a missing translation has its plural list fitted, not refused.
 TEST(EncodeText, UntranslatedPluralListsAreFitted) {
-  // The warning is about the string, so it names the string's master line.
   const char* tweak =
       "lang/english.txt:7: Warning: 'STR_X' is untranslated. Tweaking english string to allow "
       "compilation for plural forms\n";
@@ -124,13 +137,42 @@ TEST(EncodeText, UntranslatedPluralListsAreFitted) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.plural_form);
-    Encoding e("{NUM}", {.plural_form = c.plural_form, .strict = false});
-    e.t.run.building->file = "lang/english.txt";
-    e.t.encoder.enc.current_string_line = 7;
-    e.t.diag.current_file = "lang/xx.txt";
+    Fallback e("{NUM}", {.plural_form = c.plural_form});
     encode_text(e.t.encoder, c.text);
     EXPECT_EQ(c.bytes, e.bytes());
     EXPECT_EQ(tweak, e.t.messages);
+  }
+}
+
+// The same for gender choices: a gender the language lacks is left out, a word list is fitted
+// to the language's genders. Strict texts keep their fatal reports (FatalReports).
+TEST(EncodeText, UntranslatedGenderChoicesAreFitted) {
+  const std::string at = "lang/english.txt:7: Warning: 'STR_X' is untranslated. ";
+  const struct {
+    const char* genders;
+    const char* text;
+    const char* bytes;
+    std::string messages;
+  } cases[] = {
+      {"m f n", "{G=female}President", "50 72 65 73 69 64 65 6e 74",
+       at + "Leaving out english gender 'female', which the language does not have\n"},
+      {"m f n", "{G=f}x", "87 01 78", ""},
+      {"m f n", "{G he she}", "85 0d 00 03 02 03 03 68 65 73 68 65 73 68 65",
+       at + "Fitting english gender list of 2 words to the language's 3 genders\n"},
+      {"m", "{G he she}", "85 0d 00 01 02 68 65",
+       at + "Fitting english gender list of 2 words to the language's 1 gender\n"},
+      {"m f", "{G it}", "85 0d 00 02 02 02 69 74 69 74",
+       at + "Fitting english gender list of 1 word to the language's 2 genders\n"},
+      {"", "{G he she}", "85 0d 00 01 02 68 65",
+       at + "Keeping the first word of english gender list: the language has no genders\n"},
+      {"", "{G it}", "85 0d 00 01 02 69 74", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Fallback e("", {.genders = c.genders});
+    encode_text(e.t.encoder, c.text);
+    EXPECT_EQ(c.bytes, e.bytes());
+    EXPECT_EQ(c.messages, e.t.messages);
   }
 }
 

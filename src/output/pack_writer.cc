@@ -65,6 +65,14 @@ struct SettledFile {
 
 const TranslatedString NOT_TRANSLATED;
 
+// Encode one text; when the run keeps going past a fatal problem in it, what the text had put
+// in goes again, so that the next text does not inherit a full buffer.
+template <typename Text>
+void encode_text_of(Encoder& encoder, Text text) {
+  int32_t start = encoder.enc.put_length;
+  if (!within_text(encoder.diag, text)) encoder.enc.put_length = start;
+}
+
 // The body of one used slot into put_buffer; `own` is what the translation gives it.
 void encode_entry(const Run& run, Encoder& encoder, const StringEntry& entry,
                   const TranslatedString& own, UntranslatedMode mode, ShownFile& shown) {
@@ -102,24 +110,28 @@ void encode_entry(const Run& run, Encoder& encoder, const StringEntry& entry,
     append_byte(encoder, static_cast<int>(count));
     for (const CaseVariant& variant : cases) {
       point_at(diag, shown, translated, variant.line);
-      append_byte(encoder, variant.case_index);
-      // The size is known only once the text is encoded: reserve it, fill it in after.
-      int32_t size_at = enc.put_length;
-      append_byte(encoder, 0);
-      append_byte(encoder, 0);
-      encode_parsed(encoder, parsed_or_parse(variant.parsed, variant.text, lang, enc.scratch));
-      append_byte(encoder, 0);
-      int32_t size = enc.put_length - (size_at + 2);
-      enc.put_buffer[size_at] = static_cast<uint8_t>(size >> 8);
-      enc.put_buffer[size_at + 1] = static_cast<uint8_t>(size);
+      encode_text_of(encoder, [&] {
+        append_byte(encoder, variant.case_index);
+        // The size is known only once the text is encoded: reserve it, fill it in after.
+        int32_t size_at = enc.put_length;
+        append_byte(encoder, 0);
+        append_byte(encoder, 0);
+        encode_parsed(encoder, parsed_or_parse(variant.parsed, variant.text, lang, enc.scratch));
+        append_byte(encoder, 0);
+        int32_t size = enc.put_length - (size_at + 2);
+        enc.put_buffer[size_at] = static_cast<uint8_t>(size >> 8);
+        enc.put_buffer[size_at + 1] = static_cast<uint8_t>(size);
+      });
     }
   }
   if (main_text != nullptr) {
     point_at(diag, shown, translated, translated ? own.line : entry.line);
     // "NAME::" and an untranslated string share the master text's parse.
-    encode_parsed(encoder, main_text == entry.master_text
-                               ? master
-                               : parsed_or_parse(main_parsed, main_text, lang, enc.scratch));
+    encode_text_of(encoder, [&] {
+      encode_parsed(encoder, main_text == entry.master_text
+                                 ? master
+                                 : parsed_or_parse(main_parsed, main_text, lang, enc.scratch));
+    });
   }
 }
 
@@ -151,10 +163,16 @@ void encode_groups(Run& run, const TranslatedStrings& own, const uint32_t (&exte
       uint32_t id = g * GROUP_SIZE + p;
       const StringEntry* entry = table.slots[id];
       enc.put_length = 0;
-      if (entry != nullptr) {
-        encode_entry(run, encoder, *entry, own.empty() ? NOT_TRANSLATED : own[id], mode, shown);
+      // A string whose master texts had faults reported is left alone (its pack is not
+      // written), as is the rest of one whose string-wide fault ended it.
+      if (entry != nullptr && !run.master->refused(id)) {
+        encode_text_of(encoder, [&] {
+          encode_entry(run, encoder, *entry, own.empty() ? NOT_TRANSLATED : own[id], mode, shown);
+        });
       }
-      write_size_prefix(out, static_cast<uint32_t>(enc.put_length), run.diag);
+      encode_text_of(encoder, [&] {
+        write_size_prefix(out, static_cast<uint32_t>(enc.put_length), run.diag);
+      });
       out.put_bytes(enc.put_buffer, static_cast<size_t>(enc.put_length));
       enc.put_length = 0;
     }
@@ -190,9 +208,10 @@ std::vector<std::string> language_pack_pieces(Run& run, UntranslatedMode mode) {
   for (uint32_t extent : extents) estimate += extent;
   for (const TextBuffer& buffer : table.text_buffers) estimate += buffer.size();
   for (const TextBuffer& buffer : run.translation.text_buffers) estimate += buffer.size();
-  // Messages of a part are printed later, from a copy: none may be copied elsewhere too.
+  // Messages of a part are printed later, from a copy: none may be copied elsewhere too, nor
+  // be held to be put in line order.
   const std::vector<uint32_t> starts =
-      run.diag.message_copy != nullptr
+      run.diag.message_copy != nullptr || run.diag.held != nullptr
           ? std::vector<uint32_t>{0}
           : share_groups(table, run.threads, estimate, PACK_BYTES_PER_PART);
   const TranslatedStrings& own = run.translation.strings;
@@ -232,6 +251,7 @@ std::vector<std::string> language_pack_pieces(Run& run, UntranslatedMode mode) {
     run.diag.print_formatted(part.messages);
     run.diag.warning_count += said.warning_count;
     run.diag.error_count += said.error_count;
+    run.diag.fatal_count += said.fatal_count;
     if (part.shown.translated != -1) {
       run.diag.current_file = said.current_file;
       run.diag.current_line = said.current_line;

@@ -128,6 +128,7 @@ void compute_version(Run& run) {
     });
     master.parsed.clear();
   }
+  master.refused_ids.clear();
   // The parses are made first, in parallel; the hash and the reports of refused commands
   // follow in id order, as one walk of the texts would meet them.
   parse_master(master, run.lang, run.threads, run.workers);
@@ -149,13 +150,16 @@ void compute_version(Run& run) {
     }
     // Commands behind a refused one do not enter: the walk of the text ends at it.
     diag.current_line = entry.line;
-    report_parse_failure(diag, run.lang, parsed);
+    bool refused = parsed.failure != NO_FAILURE;
+    within_text(diag, [&] { report_parse_failure(diag, run.lang, parsed); });
     // Case texts do not enter the hash, but their faults must stop the run before any output.
     for (CaseVariant& variant : entry.master_cases) {
       diag.current_line = variant.line;
-      report_parse_failure(diag, run.lang,
-                           parsed_or_parse(variant.parsed, variant.text, run.lang, scratch));
+      ParsedText case_parsed = parsed_or_parse(variant.parsed, variant.text, run.lang, scratch);
+      refused = refused || case_parsed.failure != NO_FAILURE;
+      within_text(diag, [&] { report_parse_failure(diag, run.lang, case_parsed); });
     }
+    if (refused && diag.keep_going) master.refused_ids.push_back(id);
   });
   master.version_hash = h;
 }

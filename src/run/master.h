@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,16 @@ struct Master {
   // a translation's own messages go on from there, as in a run of its own.
   int32_t end_line = 0;
   int32_t error_count = 0;
+  int32_t fatal_count = 0;  // more than none only when a run keeps going
+  // With keep_going: the ids, ascending, whose master texts the version pass found faults in.
+  // They were reported there; later passes leave them alone rather than report them again.
+  std::vector<uint32_t> refused_ids;
+
+  bool refused(uint32_t id) const {
+    return std::binary_search(refused_ids.begin(), refused_ids.end(), id);
+  }
+  // An error or a fatal problem: no output may be written from this master.
+  bool failed() const { return error_count != 0 || fatal_count != 0; }
 };
 
 }  // namespace lexicomp

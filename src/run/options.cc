@@ -11,6 +11,7 @@ std::string output_path(const Options& options, const std::string& name) {
 void print_as_options_say(Diagnostics& diag, const Options& options) {
   diag.form = options.diagnostics;
   diag.path_prefix = options.path_prefix;
+  diag.keep_going = options.keep_going;
 }
 
 }  // namespace lexicomp

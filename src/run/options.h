@@ -27,8 +27,9 @@ struct Options {
 
   // The options beyond it.
   bool all = false;
-  int32_t jobs = 0;    // 0: as many as this process may run on, until the entry point says
-  bool check = false;  // write nothing
+  int32_t jobs = 0;         // 0: as many as this process may run on, until the entry point says
+  bool check = false;       // write nothing
+  bool keep_going = false;  // a fatal problem ends only the text it is in
   StatsFormat stats = StatsFormat::NONE;
   int32_t min_complete = -1;  // hundredths of a percent; -1: no gate
   bool fail_on_warning = false;

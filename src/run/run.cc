@@ -33,8 +33,10 @@ std::unique_ptr<Run> make_part(const Run& parent, std::string& messages) {
   part->master_run = parent.master_run;
   part->diag = parent.diag;
   part->diag.capture = &messages;
+  part->diag.held = nullptr;
   part->diag.warning_count = 0;
   part->diag.error_count = 0;
+  part->diag.fatal_count = 0;
   return part;
 }
 
@@ -43,6 +45,7 @@ const Master& finish_master(Run& run) {
   master.lang = run.lang;
   master.end_line = run.diag.current_line;
   master.error_count = run.diag.error_count;
+  master.fatal_count = run.diag.fatal_count;
   return master;
 }
 

@@ -110,7 +110,7 @@ void read_lines(Run& run, TextBuffer& buffer, bool master) {
     }
     trim_line_end(p, zero_free ? static_cast<size_t>((line_feed != nullptr ? line_feed : end) - p)
                                : std::strlen(p));
-    handle_line(run, lint, p, master);
+    within_text(run.diag, [&] { handle_line(run, lint, p, master); });
     ++run.diag.current_line;
     p = next;
   }

@@ -16,12 +16,18 @@ char* value_after(char* text, const char* prefix) {
 }
 
 // Cut words out of `value` into the next free fields, counting in `count`; a word past the
-// last field is fatal.
+// last field is fatal, and a run that goes on past it has the fields as they were before.
 template <size_t FieldCount, size_t FieldSize>
 void fill_word_list(Run& run, char* value, char (&fields)[FieldCount][FieldSize], int32_t& count,
                     const char* plural_noun, const char* pragma) {
+  // Fields keep the texts of earlier pragmas (of the master, too) until they are written.
+  const int32_t count_before = count;
+  char before[FieldCount][FieldSize];
+  std::memcpy(before, fields, sizeof before);
   while (char* word = next_word(value)) {
     if (count == static_cast<int32_t>(FieldCount)) {
+      std::memcpy(fields, before, sizeof before);
+      count = count_before;
       run.diag.report_fatal("Too many %s, max %d", plural_noun, static_cast<int>(FieldCount));
     }
     if (run.options->lint) lint_cut_value(run.diag, pragma, word, FieldSize);
@@ -58,8 +64,9 @@ void apply_pragma(Run& run, char* text) {
     set_field(run, "##isocode", lang.iso_code, value);
   } else if (is("plural ")) {
     // Decimal only, and only the low 8 bits count: 0x1 reads as 0, 256 as 0.
-    lang.plural_form = static_cast<uint8_t>(std::strtol(value, nullptr, 10));
-    if (lang.plural_form >= 9) diag.report_fatal("Invalid pluralform %d", lang.plural_form);
+    auto form = static_cast<uint8_t>(std::strtol(value, nullptr, 10));
+    if (form >= 9) diag.report_fatal("Invalid pluralform %d", form);
+    lang.plural_form = form;
   } else if (is("gender ")) {
     fill_word_list(run, value, lang.genders, lang.gender_count, "genders", "##gender");
   } else if (is("case ")) {
