@@ -93,6 +93,10 @@ std::string pragmas(Steer& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Steer s(data, size);
+  // Taken first: generation runs until the input is used up.
+  const uint8_t flags = s.byte();
+  auto mode = static_cast<lexicomp::UntranslatedMode>(flags % 3);
+  bool keep_going = (flags & 4) != 0;
   std::string master = pragmas(s);
   std::string translation = pragmas(s);
   int strings = 0;
@@ -115,8 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         translation += name + (s.below(3) == 0 ? ".gen:" : ":") + text(s) + "\n";
     }
   }
-  lexicomp::fuzzing::master_run(master);
-  lexicomp::fuzzing::translation_run(master, translation,
-                                     static_cast<lexicomp::UntranslatedMode>(s.below(3)));
+  lexicomp::fuzzing::master_run(master, keep_going);
+  lexicomp::fuzzing::translation_run(master, translation, mode, keep_going);
   return 0;
 }

@@ -1,5 +1,6 @@
 // Arbitrary bytes as a translation of a fixed, valid master file; or, when the first byte asks
-// for it, both files from the input, split at the first 0x01 byte.
+// for it, both files from the input, split at the first 0x01 byte. The first byte also says
+// whether the run keeps going past fatal problems.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -27,6 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     master = rest.substr(0, split);
     rest = rest.substr(split + 1);
   }
-  lexicomp::fuzzing::translation_run(master, rest, mode);
+  lexicomp::fuzzing::translation_run(master, rest, mode, (data[0] & 8) != 0);
   return 0;
 }

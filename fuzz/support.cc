@@ -7,32 +7,51 @@
 
 namespace lexicomp::fuzzing {
 
-void master_run(std::string_view master) {
-  QuietRun quiet;
+namespace {
+
+Options options_for(bool keep_going) {
+  Options options;
+  options.keep_going = keep_going;
+  return options;
+}
+
+// Past the error test: a run that keeps going encodes whatever it read.
+bool encodes(const Run& run) { return run.diag.keep_going || run.diag.error_count == 0; }
+
+}  // namespace
+
+void master_run(std::string_view master, bool keep_going) {
+  const Options options = options_for(keep_going);
+  QuietRun quiet(options);
   Run& run = quiet.run();
   run.master_run = true;
   try {
     read_language_text(run, "lang/english.txt", master, true);
     compute_version(run);
-    if (run.diag.error_count != 0) return;
+    if (!encodes(run)) return;
     std::string pack = language_pack_bytes(run, UNTRANSLATED_NONE);
     std::string header = header_text(run.master->table, run.master->version_hash);
     if (pack.size() < 157 || header.empty()) __builtin_trap();
   } catch (const FatalError&) {
+    // Kept going, only what is in no text may end the run, and no such thing is met here.
+    if (keep_going) __builtin_trap();
   }
 }
 
-void translation_run(std::string_view master, std::string_view translation, UntranslatedMode mode) {
-  QuietRun quiet;
+void translation_run(std::string_view master, std::string_view translation, UntranslatedMode mode,
+                     bool keep_going) {
+  const Options options = options_for(keep_going);
+  QuietRun quiet(options);
   Run& run = quiet.run();
   try {
     read_language_text(run, "lang/english.txt", master, true);
     compute_version(run);
     read_language_text(run, "lang/xx.txt", translation, false);
-    if (run.diag.error_count != 0) return;
+    if (!encodes(run)) return;
     std::string pack = language_pack_bytes(run, mode);
     if (pack.size() < 157) __builtin_trap();
   } catch (const FatalError&) {
+    if (keep_going) __builtin_trap();
   }
 }
 

@@ -14,13 +14,17 @@ namespace lexicomp::fuzzing {
 // the Run's tables take grows with the input.
 class QuietRun {
  public:
-  QuietRun() : run_(new (storage_) Run()) { run_->diag.capture = &messages_; }
+  QuietRun() : QuietRun(NOT_GIVEN) {}
+  explicit QuietRun(const Options& options) : run_(new (storage_) Run(options)) {
+    run_->diag.capture = &messages_;
+  }
   ~QuietRun() { run_->~Run(); }
   QuietRun(const QuietRun&) = delete;
   QuietRun& operator=(const QuietRun&) = delete;
   Run& run() { return *run_; }
 
  private:
+  static inline const Options NOT_GIVEN{};
   alignas(Run) static inline unsigned char storage_[sizeof(Run)];
   Run* run_;
   std::string messages_;
@@ -28,9 +32,11 @@ class QuietRun {
 
 // The master run's passes on `master` in memory: read, version, error test, pack, header.
 // A fatal report unwinds to here and ends the run quietly, as it would end the process.
-void master_run(std::string_view master);
+// `keep_going`: as --keep-going, every text is worked on past fatal problems and errors.
+void master_run(std::string_view master, bool keep_going = false);
 
 // The translation run's passes on `master` and `translation` in memory.
-void translation_run(std::string_view master, std::string_view translation, UntranslatedMode mode);
+void translation_run(std::string_view master, std::string_view translation, UntranslatedMode mode,
+                     bool keep_going = false);
 
 }  // namespace lexicomp::fuzzing

@@ -167,7 +167,7 @@ const OptionRow OPTION_ROWS[] = {
     {"check", Value::NONE, "", Scope::ANY_RUN, "read and check everything, write nothing",
      set_check},
     {"keep-going", Value::NONE, "", Scope::ANY_RUN,
-     "a fatal problem ends only its text: every fault in one run, nothing written", set_keep_going},
+     "a fatal problem ends only the text it is in: one run shows every fault", set_keep_going},
     {"stats", Value::OPTIONAL, "[=text|json]", Scope::ANY_RUN,
      "print each language file's result record on standard output", set_stats},
     {"min-complete", Value::REQUIRED, "P", Scope::TRANSLATION_OR_ALL,
