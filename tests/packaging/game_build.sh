@@ -82,7 +82,7 @@ $expected"
 prefix=$tmp/prefix
 "$cmake" --install "$build" --prefix "$prefix" >"$tmp/install.log" ||
   fail "cmake --install failed: $(cat "$tmp/install.log")"
-for file in bin/lexicomp share/man/man1/lexicomp.1 share/bash-completion/completions/lexicomp \
+for file in bin/lexicomp share/man/man1/lexicomp.1.gz share/bash-completion/completions/lexicomp \
   lib/cmake/lexicomp/lexicompConfig.cmake lib/cmake/lexicomp/lexicompConfigVersion.cmake; do
   [[ -f $prefix/$file ]] || fail "cmake --install left out $file"
 done
