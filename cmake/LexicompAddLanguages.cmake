@@ -1,5 +1,5 @@
 # lexicomp_add_languages(<target> LANG_DIR <dir> [OUTPUT_DIR <dir>] [TODO | WARNING]
-#                        [MIN_COMPLETE <percent>])
+#                        [SKIP_BELOW <percent>])
 #
 # Compiles a game's language files at build time. LANG_DIR is the game's directory of language
 # files, and it must be named `lang`: lexicomp reads `lang/english.txt` relative to its working
@@ -9,8 +9,9 @@
 #   header keeps its time stamp while ids, names and commands stay the same, so the game's
 #   objects are not recompiled for a changed text.
 # - One step per translation LANG_DIR/X.txt writes OUTPUT_DIR/lang/X.lng, with `-t` (TODO) or
-#   `-w` (WARNING). With MIN_COMPLETE, a translation below that percentage is left out with a
-#   warning (`--skip-below`); the build goes on.
+#   `-w` (WARNING). With SKIP_BELOW, a translation below that percentage is left out with a
+#   warning (`--skip-below`); the build goes on. MIN_COMPLETE, its old name, is still taken,
+#   with a deprecation message: it never did what `--min-complete` does.
 # - <target> is an INTERFACE library: linking it builds every pack first and puts OUTPUT_DIR on
 #   the include path, for `#include "table/strings.h"` (the directory is OUTPUT_DIR, not its
 #   table/, so that the system's <strings.h> is not shadowed). Its property LEXICOMP_PACK_DIR
@@ -24,7 +25,8 @@
 include_guard(GLOBAL)
 
 function(lexicomp_add_languages target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "TODO;WARNING" "LANG_DIR;OUTPUT_DIR;MIN_COMPLETE" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "TODO;WARNING" "LANG_DIR;OUTPUT_DIR;SKIP_BELOW;MIN_COMPLETE"
+                        "")
   set(fn lexicomp_add_languages)
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "${fn}: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
@@ -39,9 +41,43 @@ function(lexicomp_add_languages target)
   if(arg_TODO AND arg_WARNING)
     message(FATAL_ERROR "${fn}: TODO and WARNING exclude each other")
   endif()
-  if(DEFINED arg_MIN_COMPLETE AND NOT arg_MIN_COMPLETE MATCHES "^[0-9]+(\\.[0-9][0-9]?)?$")
-    message(FATAL_ERROR "${fn}: MIN_COMPLETE needs a percentage such as 80 or 99.5, "
-                        "not '${arg_MIN_COMPLETE}'")
+  # A keyword given with an empty value, or none, leaves its variable unset: still an error.
+  foreach(keyword IN ITEMS SKIP_BELOW MIN_COMPLETE)
+    if(NOT DEFINED arg_${keyword} AND keyword IN_LIST ARGN)
+      set(arg_${keyword} "")
+    endif()
+  endforeach()
+  if(DEFINED arg_MIN_COMPLETE)
+    if(DEFINED arg_SKIP_BELOW)
+      message(FATAL_ERROR "${fn}: SKIP_BELOW and MIN_COMPLETE are the same argument; "
+                          "give SKIP_BELOW alone")
+    endif()
+    message(DEPRECATION "${fn}: MIN_COMPLETE is deprecated: it leaves out a translation below "
+                        "it, as --skip-below does; call it SKIP_BELOW")
+    set(skip_keyword MIN_COMPLETE)
+    set(arg_SKIP_BELOW "${arg_MIN_COMPLETE}")
+  else()
+    set(skip_keyword SKIP_BELOW)
+  endif()
+  # The rule of --skip-below, checked here so that a bad value fails the configure, in the
+  # caller's words, rather than every build.
+  if(DEFINED arg_SKIP_BELOW)
+    set(percent_ok FALSE)
+    if(arg_SKIP_BELOW MATCHES "^([0-9][0-9]?[0-9]?)(\\.([0-9][0-9]?))?$")
+      set(decimals "${CMAKE_MATCH_3}00")
+      string(SUBSTRING "${decimals}" 0 2 decimals)
+      # Leading zeros are stripped first: math() would read them as octal.
+      string(REGEX REPLACE "^0+(.)" "\\1" whole "${CMAKE_MATCH_1}")
+      string(REGEX REPLACE "^0(.)" "\\1" decimals "${decimals}")
+      math(EXPR hundredths "${whole} * 100 + ${decimals}")
+      if(hundredths LESS_EQUAL 10000)
+        set(percent_ok TRUE)
+      endif()
+    endif()
+    if(NOT percent_ok)
+      message(FATAL_ERROR "${fn}: ${skip_keyword} needs a percentage such as 80 or 99.5, from 0 "
+                          "to 100 with at most two decimals, not '${arg_SKIP_BELOW}'")
+    endif()
   endif()
 
   get_filename_component(lang_dir "${arg_LANG_DIR}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
@@ -94,7 +130,7 @@ function(lexicomp_add_languages target)
   list(REMOVE_ITEM translations "${master}")
   list(SORT translations)
   set(stamp_dir "${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${target}.lexicomp")
-  if(DEFINED arg_MIN_COMPLETE)
+  if(DEFINED arg_SKIP_BELOW)
     file(MAKE_DIRECTORY "${stamp_dir}")  # Ninja makes an output's directory, Make does not
   endif()
   foreach(file IN LISTS translations)
@@ -104,13 +140,13 @@ function(lexicomp_add_languages target)
     get_filename_component(name "${file}" NAME)
     string(REGEX REPLACE "\\.txt$" ".lng" pack_name "${name}")
     set(pack "${out}/lang/${pack_name}")
-    if(DEFINED arg_MIN_COMPLETE)
+    if(DEFINED arg_SKIP_BELOW)
       # A skipped language has no pack, and Ninja runs a step again while an output (or a
       # byproduct) is missing; so the step's output is a stamp and the pack is undeclared.
       set(stamp "${stamp_dir}/${name}.stamp")
       add_custom_command(
         OUTPUT "${stamp}"
-        COMMAND lexicomp::lexicomp "--output-dir=${out}" "--skip-below=${arg_MIN_COMPLETE}" ${mode}
+        COMMAND lexicomp::lexicomp "--output-dir=${out}" "--skip-below=${arg_SKIP_BELOW}" ${mode}
                 "lang/${name}"
         COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
         WORKING_DIRECTORY "${work_dir}"

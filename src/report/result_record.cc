@@ -123,14 +123,19 @@ bool below_percentage(int64_t translated, int64_t strings, int32_t hundredths) {
   return 10000 * translated < static_cast<int64_t>(hundredths) * strings;
 }
 
+std::string count_of(int64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 std::string record_text(const ResultRecord& r) {
   std::string out = r.file + ": ";
   if (r.master) {
-    out += std::to_string(r.strings) + " strings, " + std::to_string(r.case_variants) +
-           " case variants, version " + hex(r.version);
+    out += count_of(r.strings, "string", "strings") + ", " +
+           count_of(r.case_variants, "case variant", "case variants") + ", version " +
+           hex(r.version);
   } else {
-    out += std::to_string(r.translated) + " of " + std::to_string(r.strings) +
-           " strings translated (" + tenths_text(percent_tenths(r.translated, r.strings)) + "%), " +
+    out += std::to_string(r.translated) + " of " + count_of(r.strings, "string", "strings") +
+           " translated (" + tenths_text(percent_tenths(r.translated, r.strings)) + "%), " +
            std::to_string(r.rejected + r.missing) + " untranslated (" + std::to_string(r.rejected) +
            " rejected, " + std::to_string(r.missing) + " missing), " + std::to_string(r.unknown) +
            " unknown";

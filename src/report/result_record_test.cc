@@ -40,5 +40,43 @@ TEST(Percentages, RoundedDownAndComparedExactly) {
   EXPECT_EQ("0.05", hundredths_text(5));
 }
 
+// A count of one takes the singular; the adjectives after a count have no number.
+TEST(RecordText, NounsAgreeWithTheirCounts) {
+  ResultRecord master;
+  master.master = true;
+  master.file = "lang/english.txt";
+  master.version = 0x38E008B9;
+  ResultRecord translation;
+  translation.file = "lang/de.txt";
+  const struct {
+    int64_t strings, case_variants, translated;
+    const char *master_text, *translation_text;
+  } cases[] = {
+      {0, 0, 0, "0 strings, 0 case variants", "0 of 0 strings translated (100.0%)"},
+      {1, 1, 1, "1 string, 1 case variant", "1 of 1 string translated (100.0%)"},
+      {1, 2, 0, "1 string, 2 case variants", "0 of 1 string translated (0.0%)"},
+      {2, 1, 1, "2 strings, 1 case variant", "1 of 2 strings translated (50.0%)"},
+      {11, 21, 1, "11 strings, 21 case variants", "1 of 11 strings translated (9.0%)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.master_text);
+    master.strings = translation.strings = c.strings;
+    master.case_variants = c.case_variants;
+    translation.translated = c.translated;
+    translation.missing = c.strings - c.translated;
+    EXPECT_EQ(std::string("lang/english.txt: ") + c.master_text + ", version 0x38E008B9",
+              record_text(master));
+    EXPECT_EQ(std::string("lang/de.txt: ") + c.translation_text + ", " +
+                  std::to_string(translation.missing) + " untranslated (0 rejected, " +
+                  std::to_string(translation.missing) + " missing), 0 unknown",
+              record_text(translation));
+  }
+  translation.state = RecordState::SKIPPED;
+  EXPECT_EQ(
+      "lang/de.txt: 1 of 11 strings translated (9.0%), 10 untranslated (0 rejected, 10 "
+      "missing), 0 unknown [skipped]",
+      record_text(translation));
+}
+
 }  // namespace
 }  // namespace lexicomp

@@ -170,10 +170,6 @@ const char* state_meaning(RecordState state) {
   return "";
 }
 
-std::string count_of(int64_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 // Flex weights are the counts themselves, so the parts add up to the whole bar exactly with
 // no rounding; a part that is not empty keeps a sliver so that it never disappears.
 void append_bar(std::string& out, const ResultRecord& r) {

@@ -168,10 +168,10 @@ TEST(AllRun, FindsTheTranslationsOfLang) {
       "lang/sub/c.txt:0: Warning: not compiled: --all compiles the files lang/*.txt\n",
       r.err);
   EXPECT_EQ(
-      "lang/english.txt: 1 strings, 0 case variants, version 0xA41B4DDC\n"
-      "lang/a.txt: 1 of 1 strings translated (100.0%), 0 untranslated (0 rejected, 0 missing), 0 "
+      "lang/english.txt: 1 string, 0 case variants, version 0xA41B4DDC\n"
+      "lang/a.txt: 1 of 1 string translated (100.0%), 0 untranslated (0 rejected, 0 missing), 0 "
       "unknown\n"
-      "lang/b.txt: 1 of 1 strings translated (100.0%), 0 untranslated (0 rejected, 0 missing), 0 "
+      "lang/b.txt: 1 of 1 string translated (100.0%), 0 untranslated (0 rejected, 0 missing), 0 "
       "unknown\n",
       r.out);
   EXPECT_TRUE(ws.exists("lang/a.lng"));

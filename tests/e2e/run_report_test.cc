@@ -49,7 +49,7 @@ TEST(Stats, TextRecordsWithTheirStates) {
   ProcessResult r = ws.run({"--all", "--stats", "--jobs=2"});
   EXPECT_EQ(1, r.status);
   EXPECT_EQ(
-      "lang/english.txt: 7 strings, 1 case variants, version 0x27D792E9\n"
+      "lang/english.txt: 7 strings, 1 case variant, version 0x27D792E9\n"
       "lang/broken.txt: 1 of 7 strings translated (14.2%), 6 untranslated (1 rejected, 5 "
       "missing), 0 unknown [failed]\n"
       "lang/fatal.txt: 1 of 7 strings translated (14.2%), 6 untranslated (0 rejected, 6 "
@@ -60,10 +60,10 @@ TEST(Stats, TextRecordsWithTheirStates) {
 
   // A single run has its records too; a check says so.
   r = ws.run({"--stats", "--check"});
-  EXPECT_EQ("lang/english.txt: 7 strings, 1 case variants, version 0x27D792E9 [check]\n", r.out);
+  EXPECT_EQ("lang/english.txt: 7 strings, 1 case variant, version 0x27D792E9 [check]\n", r.out);
   r = ws.run({"--stats=text", "lang/german.txt"});
   EXPECT_EQ(
-      "lang/english.txt: 7 strings, 1 case variants, version 0x27D792E9 [check]\n"
+      "lang/english.txt: 7 strings, 1 case variant, version 0x27D792E9 [check]\n"
       "lang/german.txt: 4 of 7 strings translated (57.1%), 3 untranslated (1 rejected, 2 "
       "missing), 2 unknown\n",
       r.out);

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The .deb that `cpack -G DEB` makes: its control fields and contents; unpacked (never
-# installed), its binary compiles examples/ as the built one does and its CMake package builds
-# the example game.
+# The .deb that `cpack -G DEB` makes: its control fields and contents, its compressed man page
+# and changelog, its copyright file, lintian with no error; unpacked (never installed), its
+# binary compiles examples/ as the built one does and its CMake package builds the example game.
 #
 #   debian_package.sh SOURCE_DIR BUILD_DIR CMAKE LEXICOMP VERSION
-# Exits with 77 (skipped) when dpkg-deb is missing; .ci/run installs it.
+# Exits with 77 (skipped) when dpkg-deb is missing, or after every other check when lintian is;
+# .ci/run installs both.
 set -Eeuo pipefail
 src=$1 build=$2 cmake=$3 lexicomp=$4 version=$5
 tmp=$build/packaging-tests/debian_package
@@ -47,8 +48,8 @@ description=$(field Description)
 [[ $description == *"lexicomp_add_languages()"* ]] || fail "no long description: $description"
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for file in usr/bin/lexicomp usr/share/man/man1/lexicomp.1 \
-  usr/share/bash-completion/completions/lexicomp usr/lib/cmake/lexicomp/lexicompConfig.cmake \
+for file in usr/bin/lexicomp usr/share/man/man1/lexicomp.1.gz usr/share/doc/lexicomp/copyright \
+  usr/share/doc/lexicomp/changelog.gz usr/share/bash-completion/completions/lexicomp usr/lib/cmake/lexicomp/lexicompConfig.cmake \
   usr/lib/cmake/lexicomp/lexicompConfigVersion.cmake usr/lib/cmake/lexicomp/lexicompTargets.cmake \
   usr/lib/cmake/lexicomp/LexicompAddLanguages.cmake; do
   grep -qx "\./$file" <<<"$contents" || fail "the package lacks /$file"
@@ -59,6 +60,30 @@ dpkg-deb -x "$deb" "$root"
 unpacked=$root/usr/bin/lexicomp
 [[ $(file -b "$unpacked") == *", stripped"* ]] || fail "not stripped: $(file -b "$unpacked")"
 [[ $("$unpacked" -v) == '$Revision: 4340 $' ]] || fail "lexicomp -v: $("$unpacked" -v)"
+grep -qx '\./usr/share/man/man1/lexicomp\.1' <<<"$contents" && fail "an uncompressed man page too"
+
+# gzip -9n: the same bytes for the same page, with no name or time stamp in the header.
+doc=$root/usr/share/doc/lexicomp
+cmp -s "$root/usr/share/man/man1/lexicomp.1.gz" <(gzip -9n <"$src/man/lexicomp.1") ||
+  fail "the man page is not the source page compressed with gzip -9n"
+[[ $(od -An -tx1 -N8 "$root/usr/share/man/man1/lexicomp.1.gz" | tr -d ' ') == 1f8b080000000000 ]] ||
+  fail "the man page's gzip header holds a name or time stamp"
+changelog=$(gzip -dc "$doc/changelog.gz") || fail "changelog.gz is not gzip"
+[[ $(head -1 <<<"$changelog") == "lexicomp ($version) unstable; urgency=medium" ]] ||
+  fail "the changelog is not of version $version: $changelog"
+
+# The copyright file in the machine-readable form, with the licence of LICENSE word for word.
+copyright=$doc/copyright
+[[ $(head -1 "$copyright") == \
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ]] ||
+  fail "the copyright file is not machine-readable: $(head -1 "$copyright")"
+grep -qx 'Files: \*' "$copyright" || fail "the copyright file has no Files: * paragraph"
+grep -qx 'Copyright: 2026 The lexicomp developers' "$copyright" || fail "no copyright holder"
+grep -qx 'Copyright (c) 2026 The lexicomp developers' "$src/LICENSE" || fail "LICENSE: no holder"
+[[ $(grep -c '^License: Expat$' "$copyright") == 2 ]] || fail "no Expat (MIT) licence paragraph"
+cmp -s <(awk '/^License: Expat$/ {n++; next} n == 2' "$copyright" | sed 's/^ //; s/^\.$//') \
+  <(sed -n '/^Permission/,$p' "$src/LICENSE") ||
+  fail "the licence text of the copyright file differs from LICENSE"
 
 # examples/ is read in place; the outputs go to the temporary directory only.
 before=$(cd "$src/examples" && find . -printf '%p %s %T@\n' | sort)
@@ -82,4 +107,16 @@ ninja -C "$tmp/game" >>"$tmp/game.log" 2>&1 || fail "build against the package: 
 out=$("$tmp/game/game" french) || fail "the game failed"
 [[ $out == $'English (UK): Welcome aboard, captain!\nFran\xc3\xa7ais: Bienvenue \xc3\xa0 bord, capitaine !' ]] ||
   fail "the game printed: $out"
-echo "debian package: fields, contents, the unpacked binary and its CMake package pass"
+
+# lintian, Debian's package checker: no error. Its other findings are shown, not judged.
+if ! command -v lintian >/dev/null; then
+  echo "SKIPPED: lintian is missing (apt-get install lintian): every other check passed"
+  exit 77
+fi
+lintian_status=0
+findings=$(lintian --display-info --pedantic "$deb" 2>&1) || lintian_status=$?
+printf '%s\n' "$findings"
+if grep -q '^E: ' <<<"$findings" || ((lintian_status)); then
+  fail "lintian reports errors (exit status $lintian_status)"
+fi
+echo "debian package: fields, contents, docs, lintian, the unpacked binary and its CMake package pass"

@@ -82,7 +82,7 @@ $expected"
 prefix=$tmp/prefix
 "$cmake" --install "$build" --prefix "$prefix" >"$tmp/install.log" ||
   fail "cmake --install failed: $(cat "$tmp/install.log")"
-for file in bin/lexicomp share/man/man1/lexicomp.1 share/bash-completion/completions/lexicomp \
+for file in bin/lexicomp share/man/man1/lexicomp.1.gz share/bash-completion/completions/lexicomp \
   lib/cmake/lexicomp/lexicompConfig.cmake lib/cmake/lexicomp/lexicompConfigVersion.cmake; do
   [[ -f $prefix/$file ]] || fail "cmake --install left out $file"
 done
@@ -116,6 +116,20 @@ refusals=(
   "LANG_DIR texts|LANG_DIR must be a directory named 'lang'"
   "LANG_DIR lang TODO WARNING|TODO and WARNING exclude each other"
   "LANG_DIR lang MIN_COMPLETE 80%|MIN_COMPLETE needs a percentage such as 80 or 99.5"
+  "LANG_DIR lang MIN_COMPLETE 120|MIN_COMPLETE needs a percentage such as 80 or 99.5, from 0 to 100 with at most two decimals, not '120'"
+  "LANG_DIR lang SKIP_BELOW 120|SKIP_BELOW needs a percentage such as 80 or 99.5, from 0 to 100 with at most two decimals, not '120'"
+  "LANG_DIR lang SKIP_BELOW 80%|SKIP_BELOW needs a percentage such as 80 or 99.5"
+  "LANG_DIR lang SKIP_BELOW 100.01|SKIP_BELOW needs a percentage such as 80 or 99.5"
+  "LANG_DIR lang SKIP_BELOW 99.999|SKIP_BELOW needs a percentage such as 80 or 99.5"
+  "LANG_DIR lang SKIP_BELOW 1e1|SKIP_BELOW needs a percentage such as 80 or 99.5"
+  "LANG_DIR lang SKIP_BELOW -1|SKIP_BELOW needs a percentage such as 80 or 99.5"
+  "LANG_DIR lang SKIP_BELOW .5|SKIP_BELOW needs a percentage such as 80 or 99.5"
+  "LANG_DIR lang SKIP_BELOW 5.|SKIP_BELOW needs a percentage such as 80 or 99.5"
+  "LANG_DIR lang SKIP_BELOW 0100|SKIP_BELOW needs a percentage such as 80 or 99.5"
+  "LANG_DIR lang SKIP_BELOW 80,5|SKIP_BELOW needs a percentage such as 80 or 99.5"
+  "LANG_DIR lang SKIP_BELOW \"\"|SKIP_BELOW needs a percentage such as 80 or 99.5, from 0 to 100 with at most two decimals, not ''"
+  "LANG_DIR lang SKIP_BELOW|SKIP_BELOW needs a percentage such as 80 or 99.5, from 0 to 100 with at most two decimals, not ''"
+  "LANG_DIR lang SKIP_BELOW 80 MIN_COMPLETE 80|SKIP_BELOW and MIN_COMPLETE are the same argument"
   "LANG_DIR lang OUTPUT_DIR \${CMAKE_CURRENT_SOURCE_DIR}|OUTPUT_DIR must not be the directory"
   "LANG_DIR lang)\nlexicomp_add_languages(more LANG_DIR lang OUTPUT_DIR strings|already the OUTPUT_DIR"
 )
@@ -131,7 +145,40 @@ for row in "${refusals[@]}"; do
     fail "lexicomp_add_languages(strings ${row%%|*}): $(cat "$probe/log")"
 done
 
-# Without MIN_COMPLETE each pack is the declared output of its step; TODO passes -t.
+# A value of the option's rule is passed on as written; MIN_COMPLETE, the old name, with a
+# deprecation message.
+acceptances=(
+  "SKIP_BELOW 0|--skip-below=0"
+  "SKIP_BELOW 100|--skip-below=100"
+  "SKIP_BELOW 100.00|--skip-below=100.00"
+  "SKIP_BELOW 99.75|--skip-below=99.75"
+  "SKIP_BELOW 007.5|--skip-below=007.5"
+  "MIN_COMPLETE 50|--skip-below=50"
+)
+echo 'STR_A:a' >"$probe/lang/english.txt"
+echo 'STR_A:b' >"$probe/lang/german.txt"
+for row in "${acceptances[@]}"; do
+  printf '%s\n' "cmake_minimum_required(VERSION 3.20)" "project(probe NONE)" \
+    "find_package(lexicomp REQUIRED)" "lexicomp_add_languages(strings LANG_DIR lang ${row%%|*})" \
+    >"$probe/CMakeLists.txt"
+  rm -rf "$probe/build"
+  "$cmake" -S "$probe" -B "$probe/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >"$probe/log" 2>&1 ||
+    fail "lexicomp_add_languages(strings LANG_DIR lang ${row%%|*}): $(cat "$probe/log")"
+  grep -qF -- "${row#*|} lang/german.txt" "$probe/build/build.ninja" ||
+    fail "${row%%|*} does not run ${row#*|}: $(grep -F lexicomp "$probe/build/build.ninja")"
+  deprecation="MIN_COMPLETE is deprecated: it leaves out a translation below it, as --skip-below does; call it SKIP_BELOW"
+  if [[ $row == MIN_COMPLETE* ]]; then
+    tr -s ' \n' ' ' <"$probe/log" | grep -qF "CMake Deprecation Warning" ||
+      fail "MIN_COMPLETE without a deprecation warning: $(cat "$probe/log")"
+    tr -s ' \n' ' ' <"$probe/log" | grep -qF "$deprecation" ||
+      fail "MIN_COMPLETE without its deprecation message: $(cat "$probe/log")"
+  elif grep -q Deprecat "$probe/log"; then
+    fail "${row%%|*} gives a deprecation message: $(cat "$probe/log")"
+  fi
+done
+rm "$probe/lang/german.txt"
+
+# Without SKIP_BELOW each pack is the declared output of its step; TODO passes -t.
 todo=$tmp/todo
 mkdir -p "$todo/lang" "$tmp/todo-direct/table"
 cp "$src/examples/lang/english.txt" "$src/examples/lang/german.txt" "$todo/lang/"
@@ -142,7 +189,7 @@ printf '%s\n' "cmake_minimum_required(VERSION 3.20)" "project(todo NONE)" \
 "$cmake" -S "$todo" -B "$todo/build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >"$todo/log" 2>&1 ||
   fail "configure with TODO: $(cat "$todo/log")"
 grep -q "^build strings/lang/german.lng" "$todo/build/build.ninja" ||
-  fail "without MIN_COMPLETE the pack is not the step's output"
+  fail "without SKIP_BELOW the pack is not the step's output"
 run_ninja "$todo/build"
 expect_ran "$todo/build" "a build with TODO" "lexicomp: strings: lang/english.txt" \
   "lexicomp: strings: lang/german.txt"
@@ -210,7 +257,7 @@ grep -qxF "$warning" <<<"$log" || fail "no warning for the skipped Spanish: $log
 for tree in "$installed" "$subdir"; do
   expect_game "$tree" french "$welcome"
   out=$tree/game_strings
-  [[ ! -e $out/lang/spanish.lng ]] || fail "$tree: Spanish below MIN_COMPLETE was compiled"
+  [[ ! -e $out/lang/spanish.lng ]] || fail "$tree: Spanish below SKIP_BELOW was compiled"
   if err=$("$tree/game" spanish 2>&1 >/dev/null); then fail "$tree/game spanish succeeded"; fi
   [[ $err == "game: $out/lang/spanish.lng: cannot open the language pack" ]] ||
     fail "game spanish: $err"
@@ -318,7 +365,7 @@ for tree in "$installed" "$subdir"; do
   expect_no_work "$tree" "a removed translation"
 done
 
-# --- MIN_COMPLETE: a language that reaches it is compiled; one that falls below goes ---
+# --- SKIP_BELOW: a language that reaches it is compiled; one that falls below goes ---
 spanish=$(cat "$game/lang/spanish.txt")
 printf '%s\n' 'STR_MENU_LOAD_GAME        :Cargar partida' 'STR_MENU_SETTINGS         :Ajustes' \
   'STR_COPYRIGHT             ::' >>"$game/lang/spanish.txt"
