@@ -110,17 +110,24 @@ bool survive_fatal(Diagnostics& diag, Pass pass) {
 // Run `text`, the work on one text. When `diag` keeps going, a fatal report ends only this
 // text, and false says so; otherwise it ends the run, as ever.
 template <typename Text>
-bool within_text(Diagnostics& diag, Text text) {
-  if (!diag.keep_going) {
-    text();
-    return true;
-  }
+[[gnu::noinline]] bool text_kept_going_past(Text& text) {
   try {
     text();
     return true;
   } catch (const FatalError&) {
     return false;
   }
+}
+
+// The catch stays out of line: the passes it wraps run once per line and text, and must be
+// inlined as they were without it.
+template <typename Text>
+bool within_text(Diagnostics& diag, Text text) {
+  if (diag.keep_going) [[unlikely]] {
+    return text_kept_going_past(text);
+  }
+  text();
+  return true;
 }
 
 // Copies the message texts of a passage into `copy` (or nowhere, for nullptr).

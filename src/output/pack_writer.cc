@@ -65,8 +65,8 @@ struct SettledFile {
 
 const TranslatedString NOT_TRANSLATED;
 
-// Encode one text; when the run keeps going past a fatal problem in it, what the text had put
-// in goes again, so that the next text does not inherit a full buffer.
+// Encode one text of a string; when the run keeps going past a fatal problem in it, what the
+// text had put in goes again, so that the next text does not inherit a full buffer.
 template <typename Text>
 void encode_text_of(Encoder& encoder, Text text) {
   int32_t start = encoder.enc.put_length;
@@ -158,23 +158,32 @@ void encode_groups(Run& run, const TranslatedStrings& own, const uint32_t (&exte
   const StringTable& table = run.master->table;
   Encoder encoder(run);
   EncoderState& enc = encoder.enc;
-  for (uint32_t g = first; g < end; ++g) {
-    for (uint32_t p = 0; p < extents[g]; ++p) {
-      uint32_t id = g * GROUP_SIZE + p;
-      const StringEntry* entry = table.slots[id];
-      enc.put_length = 0;
-      // A string whose master texts had faults reported is left alone (its pack is not
-      // written), as is the rest of one whose string-wide fault ended it.
-      if (entry != nullptr && !run.master->refused(id)) {
-        encode_text_of(encoder, [&] {
-          encode_entry(run, encoder, *entry, own.empty() ? NOT_TRANSLATED : own[id], mode, shown);
-        });
+  const bool keep_going = run.diag.keep_going;
+  uint32_t g = first;
+  uint32_t p = 0;
+  // Kept going, a fatal problem of a whole string (not of one of its texts) ends that string:
+  // the walk goes on behind it. The catch stays out of the walk, which runs once per slot.
+  while (g < end) {
+    try {
+      for (; g < end; ++g, p = 0) {
+        for (; p < extents[g]; ++p) {
+          uint32_t id = g * GROUP_SIZE + p;
+          const StringEntry* entry = table.slots[id];
+          enc.put_length = 0;
+          // A string whose master texts had faults reported is left alone: its pack is not
+          // written, and encoding them would report them again.
+          if (entry != nullptr && !run.master->refused(id)) {
+            encode_entry(run, encoder, *entry, own.empty() ? NOT_TRANSLATED : own[id], mode, shown);
+          }
+          write_size_prefix(out, static_cast<uint32_t>(enc.put_length), run.diag);
+          out.put_bytes(enc.put_buffer, static_cast<size_t>(enc.put_length));
+          enc.put_length = 0;
+        }
       }
-      encode_text_of(encoder, [&] {
-        write_size_prefix(out, static_cast<uint32_t>(enc.put_length), run.diag);
-      });
-      out.put_bytes(enc.put_buffer, static_cast<size_t>(enc.put_length));
+    } catch (const FatalError&) {
+      if (!keep_going) throw;
       enc.put_length = 0;
+      ++p;
     }
   }
 }

@@ -32,7 +32,7 @@ struct Master {
   std::vector<uint32_t> refused_ids;
 
   bool refused(uint32_t id) const {
-    return std::binary_search(refused_ids.begin(), refused_ids.end(), id);
+    return !refused_ids.empty() && std::binary_search(refused_ids.begin(), refused_ids.end(), id);
   }
   // An error or a fatal problem: no output may be written from this master.
   bool failed() const { return error_count != 0 || fatal_count != 0; }

@@ -101,18 +101,30 @@ void read_lines(Run& run, TextBuffer& buffer, bool master) {
   // Lines are cut up in place, but only inside themselves: in a file without a zero byte
   // (any but an odd one) every line's content runs to its line feed, with no search for it.
   const bool zero_free = std::memchr(p, '\0', buffer.size()) == nullptr;
+  char* next = p;
   while (p < end) {
-    char* line_feed = static_cast<char*>(std::memchr(p, '\n', end - p));
-    char* next = end;  // the string's own terminator ends a last line without a line feed
-    if (line_feed != nullptr) {
-      *line_feed = '\0';
-      next = line_feed + 1;
+    // Kept going, a fatal problem ends only its line: the loop goes on behind it. The catch
+    // stays out of the loop, which runs once per line.
+    try {
+      while (p < end) {
+        char* line_feed = static_cast<char*>(std::memchr(p, '\n', end - p));
+        next = end;  // the string's own terminator ends a last line without a line feed
+        if (line_feed != nullptr) {
+          *line_feed = '\0';
+          next = line_feed + 1;
+        }
+        trim_line_end(p, zero_free
+                             ? static_cast<size_t>((line_feed != nullptr ? line_feed : end) - p)
+                             : std::strlen(p));
+        handle_line(run, lint, p, master);
+        ++run.diag.current_line;
+        p = next;
+      }
+    } catch (const FatalError&) {
+      if (!run.diag.keep_going) throw;
+      ++run.diag.current_line;
+      p = next;
     }
-    trim_line_end(p, zero_free ? static_cast<size_t>((line_feed != nullptr ? line_feed : end) - p)
-                               : std::strlen(p));
-    within_text(run.diag, [&] { handle_line(run, lint, p, master); });
-    ++run.diag.current_line;
-    p = next;
   }
   if (lint != nullptr) lint_file_end(run.diag, *lint);
 }

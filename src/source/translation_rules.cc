@@ -36,7 +36,7 @@ void apply_translation_rules(Run& run, const Definition& definition) {
   }
   // A master text whose faults were reported cannot judge a line: checking would report them
   // again, at this line.
-  if (run.master->refused(entry->id)) return;
+  if (diag.keep_going && run.master->refused(entry->id)) return;
   // Case texts are checked against the base string's master text, as they are encoded with
   // its signature. The master text was parsed by the version pass, the line's text is parsed
   // here, once: what the check takes is encoded from that parse. One scratch per thread, as
