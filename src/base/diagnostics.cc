@@ -3,6 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "base/game_charset.h"
+#include "base/utf8.h"
+
 namespace lexicomp {
 
 // Messages quote names and texts of any length, so they are formatted whole rather than cut
@@ -23,7 +26,20 @@ void Diagnostics::emit_line(DiagnosticLevel level, std::string_view message) {
     *message_copy += '\n';
   }
   const std::string& file = shown_file != nullptr ? *shown_file : current_file;
-  print_formatted(format_diagnostic(form, path_prefix, file, current_line, level, message));
+  if (form == DiagnosticFormat::TEXT) {
+    print_formatted(format_diagnostic(form, path_prefix, file, current_line, level, message));
+    return;
+  }
+  // The machine-read forms are UTF-8: texts of language files are in the game's set, and a
+  // file name is the system's. The prefix is the user's, and joins the name as given.
+  std::string shown_path = path_prefix + file;
+  if (!is_printable_utf8(shown_path)) shown_path = path_prefix + file_name_as_utf8(file);
+  std::string shown =
+      quotes_utf8 && is_valid_utf8(message) ? std::string(message) : game_text_as_utf8(message);
+  std::string shown_language =
+      language.empty() ? std::string() : path_prefix + file_name_as_utf8(language);
+  print_formatted(
+      format_diagnostic(form, "", shown_path, current_line, level, shown, shown_language));
 }
 
 void Diagnostics::print_formatted(std::string_view lines) {

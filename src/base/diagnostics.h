@@ -24,6 +24,11 @@ struct Diagnostics {
   DiagnosticFormat form = DiagnosticFormat::TEXT;
   std::string path_prefix;              // before every file name in the JSON and GITHUB forms
   std::string* message_copy = nullptr;  // also receives each message's text and a line end
+  // Under --all, the language file that messages belong to, named in the machine-read forms.
+  std::string language;
+  // The texts that messages quote are UTF-8 rather than the game's set: the machine-read forms
+  // take valid UTF-8 as it is.
+  bool quotes_utf8 = false;
   // When set, the file that messages name in place of current_file: a pass that turns from one
   // file to another for every text points here rather than copying names. settle_file ends it.
   const std::string* shown_file = nullptr;

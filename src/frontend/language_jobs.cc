@@ -116,6 +116,7 @@ TranslationStatus compile_translation(const JobGround& ground, const Master& mas
   auto run = std::make_unique<Run>(master, options);
   run->workers = &ground.workers;
   run->diag.capture = &messages;
+  if (options.all) run->diag.language = file;
   run->translation.keep_rejected = !options.report_file.empty();
   const std::string pack = output_path(options, derive_pack_name(file));
   RecordState state = RecordState::FATAL;

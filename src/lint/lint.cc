@@ -31,15 +31,6 @@ inline void scan_byte(TextScan& scan, const unsigned char* p, bool words) {
   if (c < 0xA0 && words && scan.first_high == NOWHERE) scan.first_high = p - scan.start;
 }
 
-bool well_formed_utf8(const char* p, const char* end) {
-  while (p != end) {
-    size_t length = decode_utf8(std::string_view(p, end - p)).length;
-    if (length == 0) return false;
-    p += length;
-  }
-  return true;
-}
-
 bool is_decimal_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool is_hex_digit(unsigned char c) {
   return is_decimal_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -240,8 +231,8 @@ void lint_text(Diagnostics& diag, LintFileState& state, const char* name, const 
 
   // The bytes before the first from 0x80 are ASCII, and p is at the text's end.
   bool multi_byte = scan.first_multi != NOWHERE;
-  bool utf8 =
-      !multi_byte || well_formed_utf8(text + scan.first_multi, reinterpret_cast<const char*>(p));
+  bool utf8 = !multi_byte || is_valid_utf8(std::string_view(text + scan.first_multi,
+                                                            reinterpret_cast<const char*>(p)));
   if (utf8 && multi_byte && state.utf8_texts++ == 0) {
     state.first_utf8_line = diag.current_line;
   }

@@ -167,10 +167,11 @@ TEST(Diagnostics, JsonLinesAreAlwaysValid) {
   EXPECT_EQ(
       "game/lang/german.txt 1 warning 'String name \\'STR_\"Q\\\\uote\"\\' does not exist in "
       "master file'\n"
-      "game/lang/german.txt 2 warning \"String name 'STR_\\x01\\x1f\\x7f' does not exist in master "
-      "file\"\n"
-      "game/lang/german.txt 3 warning \"String name 'STR_\\ufffd\\ufffd\\ufffd' does not exist in "
+      // Texts are read in the game's set: codes as visible escapes, Latin-1 as its characters.
+      "game/lang/german.txt 2 warning \"String name 'STR_\\\\x01\\\\x1F\\\\x7F' does not exist in "
       "master file\"\n"
+      "game/lang/german.txt 3 warning \"String name 'STR_\\xe9\\xff\\xc3' does not exist in master "
+      "file\"\n"
       "game/lang/german.txt 4 warning \"STR_A: Param idx #0 'STRING' doesn't match with template "
       "command 'NUM'\"\n"
       "game/lang/german.txt 5 error \"Line has no ':' delimiter\"\n",
