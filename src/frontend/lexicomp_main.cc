@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/game_charset.h"
+#include "convert/to_latin1.h"
 #include "frontend/extension_options.h"
 #include "frontend/language_runs.h"
 #include "inspect/pack_dump.h"
@@ -93,6 +94,7 @@ int run_command(int argc, const char* const argv[]) {
   if (options.jobs == 0) options.jobs = available_cpus();
   if (!options.dump_pack.empty()) return dump_pack(options);
   if (!options.verify_pack.empty()) return verify_pack(options);
+  if (options.to_latin1) return convert_to_latin1(options);
   return run(options);
 }
 

@@ -237,8 +237,8 @@ TEST(Lint, WarnsOnlyWhenAskedAndCountsForFailOn) {
       "lang/english.txt:3: Warning: STR_B: byte 0x09 at offset 1 is a control code in the game, "
       "not a character (a tab, which the game reads as a font change)\n"
       "lang/english.txt:1: Warning: file is UTF-8: 1 text holds multi-byte sequences, which the "
-      "game shows as two or more Latin-1 characters each; convert it with iconv -f UTF-8 -t "
-      "LATIN1\n",
+      "game shows as two or more Latin-1 characters each; convert it with lexicomp "
+      "--to-latin1 lang/english.txt\n",
       r.err);
   EXPECT_EQ(1, ws.run({"--check", "--lint", "--fail-on=warning"}).status);
 }
