@@ -88,7 +88,7 @@ void append_json_string(std::string& out, std::string_view bytes) {
 
 std::string format_diagnostic(DiagnosticFormat format, std::string_view path_prefix,
                               std::string_view file, int32_t line, DiagnosticLevel level,
-                              std::string_view message) {
+                              std::string_view message, std::string_view language) {
   std::string out;
   switch (format) {
     case DiagnosticFormat::TEXT:
@@ -112,6 +112,10 @@ std::string format_diagnostic(DiagnosticFormat format, std::string_view path_pre
       out += level_word(format, level);
       out += "\", \"message\": ";
       append_json_string(out, message);
+      if (!language.empty()) {
+        out += ", \"language\": ";
+        append_json_string(out, language);
+      }
       out += '}';
       break;
     }
@@ -124,6 +128,10 @@ std::string format_diagnostic(DiagnosticFormat format, std::string_view path_pre
       if (line != 0) {
         out += ",line=";
         out += std::to_string(line);
+      }
+      if (!language.empty()) {
+        out += ",title=";
+        append_github_escaped(out, language, true);
       }
       out += "::";
       append_github_escaped(out, message, false);

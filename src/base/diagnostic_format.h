@@ -10,11 +10,12 @@ enum class DiagnosticFormat { TEXT, JSON, GITHUB };
 enum class DiagnosticLevel { WARNING, ERROR, FATAL };
 
 // One diagnostic as one whole line ending in '\n'. TEXT is "file:line: Warning: message" and
-// ignores `path_prefix`; JSON and GITHUB put `path_prefix` before the file name. GITHUB leaves
-// out the line where it is 0 and reports fatal problems as errors.
+// ignores `path_prefix` and `language`; JSON and GITHUB put `path_prefix` before the file name
+// and name a non-empty `language`, as given (JSON: a "language" field; GITHUB: the title). GITHUB
+// leaves out the line where it is 0 and reports fatal problems as errors.
 std::string format_diagnostic(DiagnosticFormat format, std::string_view path_prefix,
                               std::string_view file, int32_t line, DiagnosticLevel level,
-                              std::string_view message);
+                              std::string_view message, std::string_view language = {});
 
 // Append `bytes` as a JSON string literal with its quotes. Control characters are escaped and
 // every byte that is not part of a valid UTF-8 sequence becomes U+FFFD, so the result is

@@ -4,6 +4,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "base/game_charset.h"
+#include "base/utf8.h"
+
 namespace lexicomp {
 
 // Messages quote names and texts of any length, so they are formatted whole rather than cut
@@ -24,12 +27,28 @@ void Diagnostics::emit_line(DiagnosticLevel level, std::string_view message) {
     *message_copy += '\n';
   }
   const std::string& file = shown_file != nullptr ? *shown_file : current_file;
-  std::string lines = format_diagnostic(form, path_prefix, file, current_line, level, message);
+  std::string lines = formatted(level, file, message);
   if (held != nullptr) {
     held->push_back({file, current_line, std::move(lines)});
     return;
   }
   print_formatted(lines);
+}
+
+std::string Diagnostics::formatted(DiagnosticLevel level, const std::string& file,
+                                   std::string_view message) const {
+  if (form == DiagnosticFormat::TEXT) {
+    return format_diagnostic(form, path_prefix, file, current_line, level, message);
+  }
+  // The machine-read forms are UTF-8: texts of language files are in the game's set, and a
+  // file name is the system's. The prefix is the user's, and joins the name as given.
+  std::string shown_path = path_prefix + file;
+  if (!is_printable_utf8(shown_path)) shown_path = path_prefix + file_name_as_utf8(file);
+  std::string shown =
+      quotes_utf8 && is_valid_utf8(message) ? std::string(message) : game_text_as_utf8(message);
+  std::string shown_language =
+      language.empty() ? std::string() : path_prefix + file_name_as_utf8(language);
+  return format_diagnostic(form, "", shown_path, current_line, level, shown, shown_language);
 }
 
 void Diagnostics::print_held() {

@@ -35,6 +35,11 @@ struct Diagnostics {
   DiagnosticFormat form = DiagnosticFormat::TEXT;
   std::string path_prefix;              // before every file name in the JSON and GITHUB forms
   std::string* message_copy = nullptr;  // also receives each message's text and a line end
+  // Under --all, the language file that messages belong to, named in the machine-read forms.
+  std::string language;
+  // The texts that messages quote are UTF-8 rather than the game's set: the machine-read forms
+  // take valid UTF-8 as it is.
+  bool quotes_utf8 = false;
   // When set, the file that messages name in place of current_file: a pass that turns from one
   // file to another for every text points here rather than copying names. settle_file ends it.
   const std::string* shown_file = nullptr;
@@ -66,6 +71,9 @@ struct Diagnostics {
   void emit(DiagnosticLevel level, const char* format, va_list args)
       __attribute__((format(printf, 3, 0)));
   void emit_line(DiagnosticLevel level, std::string_view message);
+  // The lines of one message in this form, at the current line.
+  std::string formatted(DiagnosticLevel level, const std::string& file,
+                        std::string_view message) const;
 };
 
 // Points the messages of a passage at another file and line, and back when it ends.

@@ -54,4 +54,14 @@ inline CodePoint decode_utf8(std::string_view bytes) {
   return {value, length};
 }
 
+// Whether every byte of `bytes` belongs to a well-formed sequence.
+inline bool is_valid_utf8(std::string_view bytes) {
+  for (size_t at = 0; at < bytes.size();) {
+    const size_t length = decode_utf8(bytes.substr(at)).length;
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
 }  // namespace lexicomp

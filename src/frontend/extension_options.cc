@@ -24,11 +24,13 @@ using Apply = bool (*)(Options& options, std::string_view value, std::string& fa
 
 // What an action takes beside it, on the action's row; which actions an option means
 // something beside, on the option's row (a run's option means nothing beside an action).
-constexpr uint8_t FIT_FILE = 1;    // the action takes the file argument
-constexpr uint8_t FIT_MODE = 2;    // ... and -t/-w
-constexpr uint8_t FIT_DUMP = 4;    // --dump
-constexpr uint8_t FIT_VERIFY = 8;  // --verify
-constexpr uint8_t FIT_ACTIONS = FIT_DUMP | FIT_VERIFY;
+constexpr uint8_t FIT_FILE = 1;      // the action takes the file argument
+constexpr uint8_t FIT_MODE = 2;      // ... and -t/-w
+constexpr uint8_t FIT_DUMP = 4;      // --dump
+constexpr uint8_t FIT_VERIFY = 8;    // --verify
+constexpr uint8_t FIT_CONVERT = 16;  // --to-latin1
+constexpr uint8_t FIT_ACTIONS = FIT_DUMP | FIT_VERIFY | FIT_CONVERT;
+constexpr uint8_t NEEDS_FILE = 32;  // the action cannot do without the file argument
 
 // One extension option: everything about it is in its row.
 struct OptionRow {
@@ -46,6 +48,7 @@ bool set_check(Options& o, std::string_view, std::string&) { return o.check = tr
 bool set_lint(Options& o, std::string_view, std::string&) { return o.lint = true; }
 bool set_keep_going(Options& o, std::string_view, std::string&) { return o.keep_going = true; }
 bool set_help_all(Options& o, std::string_view, std::string&) { return o.help_all = true; }
+bool set_to_latin1(Options& o, std::string_view, std::string&) { return o.to_latin1 = true; }
 
 bool set_jobs(Options& o, std::string_view value, std::string& fault) {
   int32_t jobs = 0;
@@ -165,7 +168,7 @@ const OptionRow OPTION_ROWS[] = {
     {"jobs", Value::REQUIRED, "N", Scope::WITH_ALL,
      "translations worked on at once (1-1024; default: the CPUs available)", set_jobs},
     {"check", Value::NONE, "", Scope::ANY_RUN, "read and check everything, write nothing",
-     set_check},
+     set_check, FIT_CONVERT},
     {"keep-going", Value::NONE, "", Scope::ANY_RUN,
      "a fatal problem ends only the text it is in: one run shows every fault", set_keep_going},
     {"stats", Value::OPTIONAL, "[=text|json]", Scope::ANY_RUN,
@@ -175,7 +178,7 @@ const OptionRow OPTION_ROWS[] = {
     {"skip-below", Value::REQUIRED, "P", Scope::TRANSLATION_OR_ALL,
      "a translation below P percent is left out, with a warning", set_skip_below},
     {"fail-on", Value::REQUIRED, "error|warning", Scope::ANY_RUN,
-     "warning: any warning makes the exit status 1", set_fail_on},
+     "warning: any warning makes the exit status 1", set_fail_on, FIT_CONVERT},
     {"lint", Value::NONE, "", Scope::ANY_RUN,
      "warn about what the game or its C compiler would misread (encodings, names)", set_lint},
     {"diagnostics", Value::REQUIRED, "text|json|github", Scope::ANY_RUN,
@@ -197,6 +200,9 @@ const OptionRow OPTION_ROWS[] = {
      FIT_FILE | FIT_MODE | FIT_VERIFY},
     {"help-all", Value::NONE, "", Scope::ACTION, "print this help with the extension options",
      set_help_all},
+    {"to-latin1", Value::NONE, "", Scope::ACTION,
+     "rewrite FILE, a UTF-8 language file, in place in the game's character set", set_to_latin1,
+     FIT_FILE | FIT_CONVERT | NEEDS_FILE},
 };
 
 const OptionRow* find_row(std::string_view name) {
@@ -246,6 +252,9 @@ void check_scopes(CommandLine& line, const std::vector<const OptionRow*>& given)
       case Scope::ACTION:
         if (run_ahead && file && (row->fit & FIT_FILE) == 0) {
           line.errors.push_back(name + " cannot be used with a file argument");
+        }
+        if (run_ahead && !file && (row->fit & NEEDS_FILE) != 0) {
+          line.errors.push_back(name + " needs a file argument");
         }
         if (run_ahead && options.untranslated_mode != UNTRANSLATED_NONE &&
             (row->fit & FIT_FILE) != 0 && (row->fit & FIT_MODE) == 0) {

@@ -118,6 +118,7 @@ TranslationStatus compile_translation(const JobGround& ground, const Master& mas
   auto run = std::make_unique<Run>(master, options);
   run->workers = &ground.workers;
   run->diag.capture = &messages;
+  if (options.all) run->diag.language = file;
   // Kept going, the faults the passes meet in turn are shown in file order.
   std::vector<HeldMessage> held;
   if (options.keep_going) run->diag.held = &held;

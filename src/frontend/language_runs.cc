@@ -73,6 +73,8 @@ RunOutcome run_languages(const Options& options, bool write_master,
   run->threads = options.jobs;
   run->workers = &workers;
   run->master_run = write_master;
+  // Under --all the master's own messages belong to it, not to the translations shown after.
+  if (options.all) run->diag.language = MASTER_FILE;
   // While the master is read, the helpers read the files of the translations that start
   // first, which they would otherwise wait for once it is done.
   const std::vector<size_t> start_order = largest_first(sizes, leading);

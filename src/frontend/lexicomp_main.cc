@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/game_charset.h"
+#include "convert/to_latin1.h"
 #include "frontend/extension_options.h"
 #include "frontend/language_runs.h"
 #include "inspect/pack_dump.h"
@@ -29,7 +31,8 @@ void print_notices(const RunOutcome& outcome, const Options& options) {
   auto notice = [&](const ResultRecord& record) {
     std::string summary = std::to_string(record.warnings) + " warnings, " +
                           std::to_string(record.errors) + " errors: " + record_text(record);
-    std::string line = github_notice(options.path_prefix, record.file, summary);
+    std::string line = github_notice(options.path_prefix, file_name_as_utf8(record.file),
+                                     file_name_as_utf8(summary));
     std::fwrite(line.data(), 1, line.size(), stderr);
   };
   notice(outcome.master);
@@ -46,6 +49,7 @@ int run(const Options& options) {
     print_as_options_say(diag, options);
     for (const std::string& file : not_compiled) {
       ScopedLocation at(diag, file, 0);
+      diag.language = file;
       diag.report_warning("not compiled: --all compiles the files lang/*.txt");
     }
     not_compiled_warnings = diag.warning_count;
@@ -90,6 +94,7 @@ int run_command(int argc, const char* const argv[]) {
   if (options.jobs == 0) options.jobs = available_cpus();
   if (!options.dump_pack.empty()) return dump_pack(options);
   if (!options.verify_pack.empty()) return verify_pack(options);
+  if (options.to_latin1) return convert_to_latin1(options);
   return run(options);
 }
 

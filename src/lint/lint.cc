@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <string_view>
 
+#include "base/game_charset.h"
 #include "base/utf8.h"
 
 namespace lexicomp {
@@ -29,15 +31,6 @@ inline void scan_byte(TextScan& scan, const unsigned char* p, bool words) {
   }
   if (scan.first_multi == NOWHERE) scan.first_multi = p - scan.start;
   if (c < 0xA0 && words && scan.first_high == NOWHERE) scan.first_high = p - scan.start;
-}
-
-bool well_formed_utf8(const char* p, const char* end) {
-  while (p != end) {
-    size_t length = decode_utf8(std::string_view(p, end - p)).length;
-    if (length == 0) return false;
-    p += length;
-  }
-  return true;
 }
 
 bool is_decimal_digit(unsigned char c) { return c >= '0' && c <= '9'; }
@@ -211,6 +204,21 @@ bool is_c_identifier(const char* name) {
   return true;
 }
 
+// The warnings that name the characters of a UTF-8 file, or its UTF-8 name, are UTF-8 too.
+class QuotingUtf8 {
+ public:
+  explicit QuotingUtf8(Diagnostics& diag) : diag_(diag), saved_(diag.quotes_utf8) {
+    diag.quotes_utf8 = true;
+  }
+  ~QuotingUtf8() { diag_.quotes_utf8 = saved_; }
+  QuotingUtf8(const QuotingUtf8&) = delete;
+  QuotingUtf8& operator=(const QuotingUtf8&) = delete;
+
+ private:
+  Diagnostics& diag_;
+  bool saved_;
+};
+
 }  // namespace
 
 void lint_file_start(Diagnostics& diag, std::string_view file_bytes) {
@@ -219,6 +227,33 @@ void lint_file_start(Diagnostics& diag, std::string_view file_bytes) {
   diag.report_warning(
       "file starts with a UTF-8 byte-order mark, which becomes part of its first line; remove "
       "it");
+}
+
+void lint_file_characters(Diagnostics& diag, std::string_view file_bytes) {
+  // --to-latin1 drops the mark, and counts columns behind it.
+  if (file_bytes.starts_with("\xEF\xBB\xBF")) file_bytes.remove_prefix(3);
+  bool ascii = std::all_of(file_bytes.begin(), file_bytes.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return;
+  GameTextFromUtf8 text = game_text_from_utf8(file_bytes);
+  if (!text.utf8) return;
+  QuotingUtf8 quoting(diag);
+  for (const ForeignCharacter& c : text.foreign) {
+    ScopedLocation at(diag, diag.current_file, c.line);
+    std::string character = describe_character(c.code_point);
+    if (c.stand_in.empty()) {
+      diag.report_warning(
+          "column %d: %s is not in the game's character set and has no stand-in, so lexicomp "
+          "--to-latin1 cannot convert the file",
+          static_cast<int>(c.column), character.c_str());
+    } else {
+      diag.report_warning(
+          "column %d: %s is not in the game's character set; lexicomp --to-latin1 writes %.*s for "
+          "it",
+          static_cast<int>(c.column), character.c_str(), static_cast<int>(c.stand_in_shown.size()),
+          c.stand_in_shown.data());
+    }
+  }
 }
 
 void lint_text(Diagnostics& diag, LintFileState& state, const char* name, const char* text) {
@@ -240,8 +275,8 @@ void lint_text(Diagnostics& diag, LintFileState& state, const char* name, const 
 
   // The bytes before the first from 0x80 are ASCII, and p is at the text's end.
   bool multi_byte = scan.first_multi != NOWHERE;
-  bool utf8 =
-      !multi_byte || well_formed_utf8(text + scan.first_multi, reinterpret_cast<const char*>(p));
+  bool utf8 = !multi_byte || is_valid_utf8(std::string_view(text + scan.first_multi,
+                                                            reinterpret_cast<const char*>(p)));
   if (utf8 && multi_byte && state.utf8_texts++ == 0) {
     state.first_utf8_line = diag.current_line;
   }
@@ -258,10 +293,12 @@ void lint_text(Diagnostics& diag, LintFileState& state, const char* name, const 
 void lint_file_end(Diagnostics& diag, const LintFileState& state) {
   if (state.utf8_texts == 0) return;
   ScopedLocation at_first(diag, diag.current_file, state.first_utf8_line);
+  QuotingUtf8 quoting(diag);
   diag.report_warning(
       "file is UTF-8: %d %s multi-byte sequences, which the game shows as two or more Latin-1 "
-      "characters each; convert it with iconv -f UTF-8 -t LATIN1",
-      static_cast<int>(state.utf8_texts), state.utf8_texts == 1 ? "text holds" : "texts hold");
+      "characters each; convert it with lexicomp --to-latin1 %s",
+      static_cast<int>(state.utf8_texts), state.utf8_texts == 1 ? "text holds" : "texts hold",
+      diag.current_file.c_str());
 }
 
 void lint_master_name(Diagnostics& diag, const char* name) {

@@ -18,6 +18,11 @@ struct LintFileState {
 // with the UTF-8 byte-order mark EF BB BF. Call once per file.
 void lint_file_start(Diagnostics& diag, std::string_view file_bytes);
 
+// When `file_bytes` (the whole file, a leading byte-order mark left out) is UTF-8, warns at
+// its line and column for each character the game's set lacks, saying what --to-latin1 does
+// with it. A file that is not UTF-8 is 8-bit already. Call once per file.
+void lint_file_characters(Diagnostics& diag, std::string_view file_bytes);
+
 // Checks one zero-terminated text (main text or case variant) at diag's current line: counts
 // it in `state` when it is UTF-8, and warns once for its first byte that the game reads as a
 // code. `name` is shown in the message as given (a variant's caller may pass "NAME.case").

@@ -224,7 +224,8 @@ TEST(LintFile, Utf8WarningOnceAtTheFirstUtf8TextWithTheCount) {
   lint_file_end(t.diag, state);
   EXPECT_EQ(
       "lang/x.txt:5: Warning: file is UTF-8: 2 texts hold multi-byte sequences, which the game "
-      "shows as two or more Latin-1 characters each; convert it with iconv -f UTF-8 -t LATIN1\n",
+      "shows as two or more Latin-1 characters each; convert it with lexicomp --to-latin1 "
+      "lang/x.txt\n",
       t.messages);
   EXPECT_EQ(12, t.diag.current_line);
   EXPECT_EQ("lang/x.txt", t.diag.current_file);
@@ -240,7 +241,8 @@ TEST(LintFile, Utf8WarningSaysOneTextAndNoneWithoutUtf8) {
   lint_file_end(t.diag, state);
   EXPECT_EQ(
       "lang/x.txt:7: Warning: file is UTF-8: 1 text holds multi-byte sequences, which the game "
-      "shows as two or more Latin-1 characters each; convert it with iconv -f UTF-8 -t LATIN1\n",
+      "shows as two or more Latin-1 characters each; convert it with lexicomp --to-latin1 "
+      "lang/x.txt\n",
       t.messages);
 }
 

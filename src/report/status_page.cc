@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "base/utf8.h"
+#include "base/game_charset.h"
 #include "report/result_record.h"
 
 namespace lexicomp {
@@ -104,14 +104,12 @@ void append_special(std::string& out, unsigned char byte) {
     default:
       break;
   }
-  // What is left below 0xA0 is a control code: 0x01-0x1F, 0x7F-0x9F.
-  if (byte < 0xA0) {
+  if (is_game_code(byte)) {
     out += "<span class=x>\\x";
     append_hex_byte(out, byte);
     out += "</span>";
   } else {
-    out += static_cast<char>(0xC0 | (byte >> 6));
-    out += static_cast<char>(0x80 | (byte & 0x3F));
+    out += game_character(byte);
   }
 }
 
@@ -127,20 +125,10 @@ void append_latin1(std::string& out, std::string_view bytes) {
   }
 }
 
-// Whether `bytes` is UTF-8 without control characters: what a file name in a UTF-8 locale is.
-bool printable_utf8(std::string_view bytes) {
-  for (size_t i = 0; i < bytes.size();) {
-    CodePoint c = decode_utf8(bytes.substr(i));
-    if (c.length == 0 || c.value < 0x20 || (c.value >= 0x7F && c.value < 0xA0)) return false;
-    i += c.length;
-  }
-  return true;
-}
-
 // File names are the system's, not the game's: shown as UTF-8 when they are, else byte by
 // byte as Latin-1 like everything else.
 void append_path(std::string& out, std::string_view path) {
-  if (!printable_utf8(path)) {
+  if (!is_printable_utf8(path)) {
     append_latin1(out, path);
     return;
   }

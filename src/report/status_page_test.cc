@@ -212,7 +212,8 @@ TEST(StatusPage, HostileBytesRenderAsText) {
       {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
       {"</details><b>x</b>", "&lt;/details&gt;&lt;b&gt;x&lt;/b&gt;"},
       {"a & \"b\" 'c' &amp;", "a &amp; &quot;b&quot; 'c' &amp;amp;"},
-      {"\xe9\xff\xa0\xa4\xc3\xb6", "\xc3\xa9\xc3\xbf\xc2\xa0\xc2\xa4\xc3\x83\xc2\xb6"},
+      // 0xA4 is the game's euro sign, not Latin-1's currency sign.
+      {"\xe9\xff\xa0\xa4\xc3\xb6", "\xc3\xa9\xc3\xbf\xc2\xa0\xe2\x82\xac\xc3\x83\xc2\xb6"},
       {"\x01\x09\x1f\x7f\x80\x9f",
        "<span class=x>\\x01</span><span class=x>\\x09</span><span class=x>\\x1F</span>"
        "<span class=x>\\x7F</span><span class=x>\\x80</span><span class=x>\\x9F</span>"},
@@ -271,7 +272,12 @@ TEST(StatusPage, EveryByteGivesValidUtf8WithoutControlCharacters) {
       ++i;
       continue;
     }
-    // Only Latin-1's characters (two bytes, U+00A0..U+00FF) and ASCII are produced.
+    // Only Latin-1's characters (two bytes, U+00A0..U+00FF), the euro sign and ASCII are
+    // produced.
+    if (page.compare(i, 3, "\xe2\x82\xac") == 0) {
+      i += 3;
+      continue;
+    }
     ASSERT_TRUE((lead == 0xC2 || lead == 0xC3) && i + 1 < page.size()) << "at " << i;
     unsigned char next = static_cast<unsigned char>(page[i + 1]);
     ASSERT_EQ(0x80, next & 0xC0) << "at " << i;
@@ -303,7 +309,10 @@ TEST(StatusPage, EveryByteGivesValidUtf8WithoutControlCharacters) {
       continue;
     }
     unsigned char lead = static_cast<unsigned char>(line[i]);
-    if (lead >= 0xC2) {
+    if (line.compare(i, 3, "\xe2\x82\xac") == 0) {
+      decoded += '\xa4';
+      i += 3;
+    } else if (lead >= 0xC2) {
       decoded += static_cast<char>((lead & 0x1F) << 6 | (line[i + 1] & 0x3F));
       i += 2;
     } else {

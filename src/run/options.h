@@ -43,6 +43,7 @@ struct Options {
   bool help_all = false;
   std::string dump_pack;    // --dump: the pack to print
   std::string verify_pack;  // --verify: the pack to check
+  bool to_latin1 = false;   // --to-latin1: convert the file argument in place
 };
 
 // Where the output of relative name `name` goes under the options' output directory.

@@ -94,7 +94,11 @@ void read_lines(Run& run, TextBuffer& buffer, bool master) {
   // A master's lines mostly take more than 32 bytes: the name index is sized for a name per 32
   // bytes at once, and doubles only for a file of shorter lines.
   if (master) reserve_strings(run.building->table, buffer.size() / 32);
-  if (lint != nullptr) lint_file_start(run.diag, std::string_view(buffer.c_str(), buffer.size()));
+  if (lint != nullptr) {
+    std::string_view bytes(buffer.c_str(), buffer.size());
+    lint_file_start(run.diag, bytes);
+    lint_file_characters(run.diag, bytes);
+  }
   run.diag.current_line = 1;
   char* p = buffer.data();
   char* end = p + buffer.size();

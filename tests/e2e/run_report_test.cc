@@ -167,10 +167,11 @@ TEST(Diagnostics, JsonLinesAreAlwaysValid) {
   EXPECT_EQ(
       "game/lang/german.txt 1 warning 'String name \\'STR_\"Q\\\\uote\"\\' does not exist in "
       "master file'\n"
-      "game/lang/german.txt 2 warning \"String name 'STR_\\x01\\x1f\\x7f' does not exist in master "
-      "file\"\n"
-      "game/lang/german.txt 3 warning \"String name 'STR_\\ufffd\\ufffd\\ufffd' does not exist in "
+      // Texts are read in the game's set: codes as visible escapes, Latin-1 as its characters.
+      "game/lang/german.txt 2 warning \"String name 'STR_\\\\x01\\\\x1F\\\\x7F' does not exist in "
       "master file\"\n"
+      "game/lang/german.txt 3 warning \"String name 'STR_\\xe9\\xff\\xc3' does not exist in master "
+      "file\"\n"
       "game/lang/german.txt 4 warning \"STR_A: Param idx #0 'STRING' doesn't match with template "
       "command 'NUM'\"\n"
       "game/lang/german.txt 5 error \"Line has no ':' delimiter\"\n",
@@ -236,8 +237,8 @@ TEST(Lint, WarnsOnlyWhenAskedAndCountsForFailOn) {
       "lang/english.txt:3: Warning: STR_B: byte 0x09 at offset 1 is a control code in the game, "
       "not a character (a tab, which the game reads as a font change)\n"
       "lang/english.txt:1: Warning: file is UTF-8: 1 text holds multi-byte sequences, which the "
-      "game shows as two or more Latin-1 characters each; convert it with iconv -f UTF-8 -t "
-      "LATIN1\n",
+      "game shows as two or more Latin-1 characters each; convert it with lexicomp "
+      "--to-latin1 lang/english.txt\n",
       r.err);
   EXPECT_EQ(1, ws.run({"--check", "--lint", "--fail-on=warning"}).status);
 }

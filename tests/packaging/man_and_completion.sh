@@ -29,13 +29,13 @@ done
 
 # The options as --help-all shows them: ` --name`, ` --name=VALUE` or ` --name[=VALUE]`.
 help=$("$lexicomp" --help-all)
-extension=$(sed -n 's/^ \(--[a-z-]*\)\([^ ]*\).*/\1\2/p' <<<"$help")
+extension=$(sed -n 's/^ \(--[a-z0-9-]*\)\([^ ]*\).*/\1\2/p' <<<"$help")
 [[ -n $extension ]] || fail "no extension options in --help-all"
 names=$(printf '%s\n' --version --todo --warning --help $(sed 's/[=[].*//' <<<"$extension") | sort)
 
 # Every option heading of the man page (the line after .TP) names the options it explains.
 documented=$(awk 'prev == ".TP" { print } { prev = $0 }' "$man" |
-  grep -o '\\-\\-[a-z\\-]*[a-z]' | sed 's/\\//g' | sort -u)
+  grep -o '\\-\\-[a-z0-9\\-]*[a-z0-9]' | sed 's/\\//g' | sort -u)
 [[ $documented == "$names" ]] || fail "the man page's options differ from the program's:
 $(diff <(echo "$names") <(echo "$documented"))"
 for short in '\-v' '\-t' '\-w' '\-h' '\-?'; do

@@ -1,0 +1,85 @@
+#include "convert/to_latin1.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "base/file_bytes.h"
+#include "base/game_charset.h"
+#include "base/output_file.h"
+
+namespace lexicomp {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
+// A language file kept elsewhere and linked into lang/ is converted where it lies; the link
+// stays a link.
+std::string file_to_replace(const std::string& file) {
+  std::error_code error;
+  if (!fs::is_symlink(fs::symlink_status(file, error))) return file;
+  fs::path target = fs::canonical(file, error);
+  return error ? file : target.string();
+}
+
+void convert_file(Diagnostics& diag, const std::string& file, bool check) {
+  FileBytes in = read_file_bytes(file);
+  if (!in.read) diag.report_fatal("Cannot open file");
+  std::string_view bytes(in.buffer.c_str(), in.buffer.size());
+  const bool mark = bytes.starts_with(BYTE_ORDER_MARK);
+  if (mark) bytes.remove_prefix(BYTE_ORDER_MARK.size());
+
+  GameTextFromUtf8 text = game_text_from_utf8(bytes);
+  if (!text.utf8) {
+    ScopedLocation at(diag, file, text.stray_line);
+    diag.report_warning(
+        "column %d: byte 0x%02X is not part of a UTF-8 sequence: the file is in an 8-bit "
+        "character set already, so nothing was converted",
+        static_cast<int>(text.stray_column), text.stray_byte);
+    return;
+  }
+  for (const ForeignCharacter& c : text.foreign) {
+    if (!c.stand_in.empty()) continue;
+    ScopedLocation at(diag, file, c.line);
+    diag.report_error("column %d: %s is not in the game's character set and has no stand-in",
+                      static_cast<int>(c.column), describe_character(c.code_point).c_str());
+  }
+  if (text.without_stand_in != 0) {
+    diag.report_error(
+        "not converted: %d %s no place in the game's character set; nothing was written",
+        static_cast<int>(text.without_stand_in),
+        text.without_stand_in == 1 ? "character has" : "characters have");
+    return;
+  }
+  // Pure ASCII reads the same in both sets: the file is left as it is.
+  if (!mark && text.bytes == bytes) return;
+  if (check) return;
+  const std::string target = file_to_replace(file);
+  struct stat old_status;
+  const bool had_status = ::stat(target.c_str(), &old_status) == 0;
+  replace_file(diag, target, text.bytes);
+  // The new file takes the old one's permissions, as an editor saving it would keep them.
+  if (had_status) ::chmod(target.c_str(), old_status.st_mode & 07777);
+}
+
+}  // namespace
+
+int convert_to_latin1(const Options& options) {
+  Diagnostics diag;
+  print_as_options_say(diag, options);
+  const std::string& file = options.translation_file;
+  diag.current_file = file;
+  diag.current_line = 0;
+  // The characters the messages name are the file's own, in UTF-8.
+  diag.quotes_utf8 = true;
+  bool survived = survive_fatal(diag, [&] { convert_file(diag, file, options.check); });
+  if (!survived || diag.error_count != 0) return 1;
+  return options.fail_on_warning && diag.warning_count != 0 ? 1 : 0;
+}
+
+}  // namespace lexicomp
