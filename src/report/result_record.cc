@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/diagnostic_format.h"
+#include "base/game_charset.h"
 
 namespace lexicomp {
 
@@ -37,12 +38,14 @@ void add_field(std::string& out, const char* key, int64_t value) {
   out += std::to_string(value);
 }
 
+// JSON is UTF-8: the names of files are passed on as UTF-8 where they are, else read in the
+// game's set, as diagnostics show them.
 void add_string_field(std::string& out, const char* key, const std::string& value, bool first) {
   if (!first) out += ", ";
   out += '"';
   out += key;
   out += "\": ";
-  append_json_string(out, value);
+  append_json_string(out, file_name_as_utf8(value));
 }
 
 std::string record_json(const ResultRecord& r) {

@@ -79,4 +79,30 @@ TEST(RecordText, NounsAgreeWithTheirCounts) {
 }
 
 }  // namespace
+// JSON is UTF-8: a file name that is UTF-8 stays as it is, one that is not is read in the
+// game's set, so no byte of it is lost.
+TEST(RecordJson, FileNamesArriveAsUtf8) {
+  ResultRecord master;
+  master.master = true;
+  master.file = "lang/english.txt";
+  ResultRecord latin1;
+  latin1.file =
+      "lang/\xFC"
+      "ber.txt";
+  latin1.pack =
+      "lang/\xFC"
+      "ber.lng";
+  ResultRecord utf8;
+  utf8.file =
+      "lang/\xC3\xBC"
+      "ber.txt";
+  const std::string json = records_json(master, {latin1, utf8});
+  EXPECT_NE(std::string::npos, json.find("\"file\": \"lang/\xC3\xBC"
+                                         "ber.txt\", \"pack\": "
+                                         "\"lang/\xC3\xBC"
+                                         "ber.lng\""));
+  EXPECT_EQ(std::string::npos, json.find("\xFC"));
+  EXPECT_EQ(std::string::npos, json.find("\xEF\xBF\xBD"));  // U+FFFD
+}
+
 }  // namespace lexicomp
