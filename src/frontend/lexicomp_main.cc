@@ -29,8 +29,8 @@ void print_stats(const RunOutcome& outcome, StatsFormat format) {
 // CI shows only the first annotations of each level, so every file's totals come last.
 void print_notices(const RunOutcome& outcome, const Options& options) {
   auto notice = [&](const ResultRecord& record) {
-    std::string summary = std::to_string(record.warnings) + " warnings, " +
-                          std::to_string(record.errors) + " errors: " + record_text(record);
+    std::string summary = count_of(record.warnings, "warning", "warnings") + ", " +
+                          count_of(record.errors, "error", "errors") + ": " + record_text(record);
     std::string line = github_notice(options.path_prefix, file_name_as_utf8(record.file),
                                      file_name_as_utf8(summary));
     std::fwrite(line.data(), 1, line.size(), stderr);

@@ -214,6 +214,11 @@ TEST(Diagnostics, GithubAnnotationsThenOneNoticePerFile) {
   EXPECT_EQ(1, r.status);
   EXPECT_EQ("::error file=lang/none.txt::Cannot open file\n",
             r.err.substr(0, r.err.find('\n') + 1));
+
+  // A count of one is in the singular.
+  ws.write("lang/de.txt", "STR_Q:x\n");
+  r = ws.run({"--diagnostics=github", "lang/de.txt"});
+  EXPECT_NE(std::string::npos, r.err.find("::notice file=lang/de.txt::1 warning, 0 errors: "));
 }
 
 // The base run says nothing about what --lint finds; --lint warns at the file and line.
