@@ -117,6 +117,7 @@ TranslationStatus compile_translation(const JobGround& ground, const Master& mas
   run->workers = &ground.workers;
   run->diag.capture = &messages;
   run->translation.keep_rejected = !options.report_file.empty();
+  run->translation.keep_unknown = options.lint || !options.report_file.empty();
   const std::string pack = output_path(options, derive_pack_name(file));
   RecordState state = RecordState::FATAL;
   bool survived = survive_fatal(run->diag, [&] {
