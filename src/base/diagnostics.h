@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "base/diagnostic_format.h"
 
@@ -12,6 +13,14 @@ namespace lexicomp {
 // Thrown by report_fatal after its line is printed; caught only by lexicomp_main. Not an
 // std::exception, so no generic handler can swallow it by accident.
 struct FatalError {};
+
+// An error or fatal message as it was printed, for a page that says why a file failed.
+struct RecordedMessage {
+  DiagnosticLevel level = DiagnosticLevel::ERROR;
+  std::string file;
+  int32_t line = 0;
+  std::string message;
+};
 
 // Where every message points and how many warnings and errors have been seen. Lines go to
 // stderr, or to `capture` when a test or a parallel translation sets it.
@@ -24,6 +33,8 @@ struct Diagnostics {
   DiagnosticFormat form = DiagnosticFormat::TEXT;
   std::string path_prefix;              // before every file name in the JSON and GITHUB forms
   std::string* message_copy = nullptr;  // also receives each message's text and a line end
+  // Also receives each error and fatal message; set only for the status page.
+  std::vector<RecordedMessage>* recorded = nullptr;
   // When set, the file that messages name in place of current_file: a pass that turns from one
   // file to another for every text points here rather than copying names. settle_file ends it.
   const std::string* shown_file = nullptr;

@@ -81,6 +81,7 @@ RunOutcome run_languages(const Options& options, bool write_master,
     if (start_order[k] >= leading) early_jobs.push_back(start_order[k] - leading);
   }
   std::vector<std::optional<FileBytes>> early(translations.size());
+  if (!options.report_file.empty()) run->diag.recorded = &run->building->errors;
   bool read = survive_fatal(run->diag, [&] {
     std::vector<std::exception_ptr> failures =
         run_parts(&workers, 1 + early_jobs.size(), [&](size_t k) {
@@ -97,6 +98,8 @@ RunOutcome run_languages(const Options& options, bool write_master,
     rethrow_first_failure(failures);
   });
   const Master& master = finish_master(*run);
+  // The master is shared from here on; its outputs' messages are not the translations' reason.
+  run->diag.recorded = nullptr;
   outcome.master = master_record(master, output_path(options, MASTER_PACK));
   if (!read) {
     outcome.master.state = RecordState::FATAL;

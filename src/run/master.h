@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/diagnostics.h"
 #include "markup/language_properties.h"
 #include "markup/parsed_text.h"
 #include "strings/string_table.h"
@@ -25,6 +26,8 @@ struct Master {
   // a translation's own messages go on from there, as in a run of its own.
   int32_t end_line = 0;
   int32_t error_count = 0;
+  // Its error messages, kept for the status page only: they fail every translation.
+  std::vector<RecordedMessage> errors;
 };
 
 }  // namespace lexicomp

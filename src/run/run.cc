@@ -33,6 +33,8 @@ std::unique_ptr<Run> make_part(const Run& parent, std::string& messages) {
   part->master_run = parent.master_run;
   part->diag = parent.diag;
   part->diag.capture = &messages;
+  // A part runs beside its parent: what it records is its own, for the parent to take in order.
+  part->diag.recorded = nullptr;
   part->diag.warning_count = 0;
   part->diag.error_count = 0;
   return part;
