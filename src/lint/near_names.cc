@@ -111,7 +111,6 @@ NearNames::NearNames(const std::vector<std::string_view>& names, const std::vect
 }
 
 void NearNames::walk(Walk& w, int32_t node, size_t depth, char previous) const {
-  ++visited_;
   const Node& n = nodes_[node];
   if (depth > w.query.size() + NEAR_EDITS) return;
   if (fill_row(w.rows, depth, n.c, previous, w.query, NEAR_EDITS) > w.best_distance) return;

@@ -20,13 +20,12 @@ int32_t edit_distance(std::string_view a, std::string_view b, int32_t limit);
 // distance per node, so a query visits only the prefixes that can still come within reach.
 class NearNames {
  public:
-  // `names[i]` with its `order[i]`, the tie-break; both outlive nothing (the names are copied).
+  // `names[i]` with its `order[i]`, the tie-break. The names need not outlive it: the trie
+  // keeps their bytes.
   NearNames(const std::vector<std::string_view>& names, const std::vector<int32_t>& order);
   // The index of the name nearest `name` within NEAR_EDITS and other than it, the lowest order
   // among the nearest; -1 when none.
   int32_t nearest(std::string_view name) const;
-  // The trie nodes the queries so far visited, for measuring.
-  int64_t visited() const { return visited_; }
 
  private:
   struct Node {
@@ -45,7 +44,6 @@ class NearNames {
 
   std::vector<Node> nodes_;
   std::vector<int32_t> order_;
-  mutable int64_t visited_ = 0;
 };
 
 }  // namespace lexicomp
