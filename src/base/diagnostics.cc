@@ -27,6 +27,9 @@ void Diagnostics::emit_line(DiagnosticLevel level, std::string_view message) {
     *message_copy += '\n';
   }
   const std::string& file = shown_file != nullptr ? *shown_file : current_file;
+  if (recorded != nullptr && level != DiagnosticLevel::WARNING) {
+    recorded->push_back({level, file, current_line, std::string(message)});
+  }
   std::string lines = formatted(level, file, message);
   if (held != nullptr) {
     held->push_back({file, current_line, std::move(lines)});

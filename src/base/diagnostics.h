@@ -21,6 +21,14 @@ struct HeldMessage {
   std::string lines;  // as printed
 };
 
+// An error or fatal message as it was printed, for a page that says why a file failed.
+struct RecordedMessage {
+  DiagnosticLevel level = DiagnosticLevel::ERROR;
+  std::string file;
+  int32_t line = 0;
+  std::string message;
+};
+
 // Where every message points and how many warnings and errors have been seen. Lines go to
 // stderr, or to `capture` when a test or a parallel translation sets it.
 struct Diagnostics {
@@ -40,6 +48,8 @@ struct Diagnostics {
   // The texts that messages quote are UTF-8 rather than the game's set: the machine-read forms
   // take valid UTF-8 as it is.
   bool quotes_utf8 = false;
+  // Also receives each error and fatal message; set only for the status page.
+  std::vector<RecordedMessage>* recorded = nullptr;
   // When set, the file that messages name in place of current_file: a pass that turns from one
   // file to another for every text points here rather than copying names. settle_file ends it.
   const std::string* shown_file = nullptr;

@@ -77,6 +77,7 @@ void describe(const Run& run, TranslationStatus& status) {
   status.lang_name = run.lang.lang_name;
   status.own_name = run.lang.own_name;
   status.rejected = run.translation.rejected_lines;
+  status.unknown_names = run.translation.unknown_names;
   const TranslatedStrings& own = run.translation.strings;
   for_each_string(run.master->table, [&](uint32_t id, const StringEntry&) {
     if (own.empty() || (own[id].text == nullptr && !own[id].rejected)) {
@@ -123,6 +124,9 @@ TranslationStatus compile_translation(const JobGround& ground, const Master& mas
   std::vector<HeldMessage> held;
   if (options.keep_going) run->diag.held = &held;
   run->translation.keep_rejected = !options.report_file.empty();
+  run->translation.keep_unknown = options.lint || !options.report_file.empty();
+  std::vector<RecordedMessage> recorded;
+  if (!options.report_file.empty()) run->diag.recorded = &recorded;
   const std::string pack = output_path(options, derive_pack_name(file));
   RecordState state = RecordState::FATAL;
   bool survived = survive_fatal(run->diag, [&] {
@@ -173,6 +177,7 @@ TranslationStatus compile_translation(const JobGround& ground, const Master& mas
   status.record.state = survived ? state : RecordState::FATAL;
   take_counts(status.record, run->diag);
   if (!options.report_file.empty()) describe(*run, status);
+  status.messages = std::move(recorded);
   return status;
 }
 

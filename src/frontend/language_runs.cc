@@ -87,6 +87,7 @@ RunOutcome run_languages(const Options& options, bool write_master,
   // done: after the version pass, or, with its outputs, after their pass.
   std::vector<HeldMessage> master_held;
   if (options.keep_going) run->diag.held = &master_held;
+  if (!options.report_file.empty()) run->diag.recorded = &run->building->errors;
   bool read = survive_fatal(run->diag, [&] {
     std::vector<std::exception_ptr> failures =
         run_parts(&workers, 1 + early_jobs.size(), [&](size_t k) {
@@ -103,6 +104,8 @@ RunOutcome run_languages(const Options& options, bool write_master,
     rethrow_first_failure(failures);
   });
   const Master& master = finish_master(*run);
+  // The master is shared from here on; its outputs' messages are not the translations' reason.
+  run->diag.recorded = nullptr;
   outcome.master = master_record(master, output_path(options, MASTER_PACK));
   if (!read || !write_master) run->diag.print_held();
   if (!read) {

@@ -320,4 +320,37 @@ void lint_cut_value(Diagnostics& diag, const char* what, const char* value, size
                       fits, static_cast<int>(fits), value);
 }
 
+std::string_view indented_definition_name(const char* line, std::string_view& with_case) {
+  with_case = {};
+  const char* start = line;
+  while (*start == ' ' || *start == '\t') ++start;
+  const char* colon = std::strchr(start, ':');
+  if (colon == nullptr) return {};
+  const char* end = colon;
+  while (end > start && (end[-1] == ' ' || end[-1] == '\t')) --end;
+  with_case = std::string_view(start, end - start);
+  std::string_view name = with_case.substr(0, with_case.find('.'));
+  if (name.empty()) with_case = {};
+  return name;
+}
+
+bool looks_like_string_name(std::string_view name) {
+  if (name.empty() || is_decimal_digit(static_cast<unsigned char>(name[0]))) return false;
+  for (char c : name) {
+    if (!(c >= 'A' && c <= 'Z') && c != '_' && !is_decimal_digit(static_cast<unsigned char>(c))) {
+      return false;
+    }
+  }
+  return name.find('_') != std::string_view::npos;
+}
+
+void lint_ignored_definition(Diagnostics& diag, std::string_view name) {
+  diag.report_warning("line starts with a blank, so it is a comment: '%.*s' is not defined here",
+                      static_cast<int>(name.size()), name.data());
+}
+
+void lint_near_name(Diagnostics& diag, const char* name, const char* nearest) {
+  diag.report_warning("unknown string name '%s': did you mean %s?", name, nearest);
+}
+
 }  // namespace lexicomp

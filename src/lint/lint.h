@@ -40,4 +40,21 @@ void lint_master_name(Diagnostics& diag, const char* name);
 // field_size must be at least 1) and is cut. `what` names the pragma ("##name").
 void lint_cut_value(Diagnostics& diag, const char* what, const char* value, size_t field_size);
 
+// For a line that starts with ' ' (a comment): the name a definition line would have after its
+// leading blanks, as the reader cuts it (up to the first ':' without the blanks before it, and
+// up to the first '.'), and in `with_case` the name with its case; empty when no ':' follows
+// or the name would be empty.
+std::string_view indented_definition_name(const char* line, std::string_view& with_case);
+
+// Whether `name` has the shape of a master name: upper-case letters, digits and '_', with a
+// '_', not starting with a digit; what tells a commented-out master line from prose.
+bool looks_like_string_name(std::string_view name);
+
+// Warns that the line, blank-led and so a comment, does not define `name` (as written, with its
+// case).
+void lint_ignored_definition(Diagnostics& diag, std::string_view name);
+
+// Warns that the unknown name `name` is near the master name `nearest`.
+void lint_near_name(Diagnostics& diag, const char* name, const char* nearest);
+
 }  // namespace lexicomp

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "testing/hex.h"
 
@@ -360,6 +361,47 @@ TEST(LintCutValue, WarnsOnlyPastTheFieldWithTheCutValue) {
     LintTest t;
     lint_cut_value(t.diag, c.what, c.value, c.field_size);
     EXPECT_EQ(c.expected, t.messages);
+  }
+}
+
+}  // namespace
+}  // namespace lexicomp
+
+namespace lexicomp {
+namespace {
+
+// The name is cut as the reader cuts a definition's: up to the first ':' without the blanks
+// before it, the case behind the first '.'.
+TEST(IndentedDefinition, TheNameADefinitionLineWouldHave) {
+  const struct {
+    const char* line;
+    const char* name;
+    const char* with_case;
+  } cases[] = {
+      {"  STR_A:Apple", "STR_A", "STR_A"},
+      {" \t STR_A.title \t:x", "STR_A", "STR_A.title"},
+      {" STR_A:b:c", "STR_A", "STR_A"},
+      {" STR_A.x.y:z", "STR_A", "STR_A.x.y"},
+      {"  Note: prose", "Note", "Note"},
+      {"  no colon here", "", ""},
+      {"  :text", "", ""},
+      {"  .case:text", "", ""},
+      {" ", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string_view with_case;
+    EXPECT_EQ(c.name, indented_definition_name(c.line, with_case));
+    EXPECT_EQ(c.with_case, with_case);
+  }
+}
+
+TEST(IndentedDefinition, TheShapeOfAMasterName) {
+  for (const char* name : {"STR_A", "_X", "STR_0", "A_B_C9"}) {
+    EXPECT_TRUE(looks_like_string_name(name)) << name;
+  }
+  for (const char* name : {"", "TODO", "Note", "STR_a", "1_A", "STR-A", "STR A", "STR_\xC4"}) {
+    EXPECT_FALSE(looks_like_string_name(name)) << name;
   }
 }
 

@@ -195,8 +195,11 @@ struct PackPart {
       : part(make_part(run, messages)),
         first(first_group),
         end(end_group),
-        shown{run.master->file, run.translation.file} {}
+        shown{run.master->file, run.translation.file} {
+    if (run.diag.recorded != nullptr) part->diag.recorded = &recorded;
+  }
   std::string messages;
+  std::vector<RecordedMessage> recorded;
   std::unique_ptr<Run> part;
   uint32_t first;
   uint32_t end;
@@ -258,6 +261,10 @@ std::vector<std::string> language_pack_pieces(Run& run, UntranslatedMode mode) {
     PackPart& part = *parts[k - 1];
     Diagnostics& said = part.part->diag;
     run.diag.print_formatted(part.messages);
+    if (run.diag.recorded != nullptr) {
+      run.diag.recorded->insert(run.diag.recorded->end(), part.recorded.begin(),
+                                part.recorded.end());
+    }
     run.diag.warning_count += said.warning_count;
     run.diag.error_count += said.error_count;
     run.diag.fatal_count += said.fatal_count;

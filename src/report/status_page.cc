@@ -50,6 +50,9 @@ constexpr std::string_view STYLE =
     ".failed,.fatal{background:#ffebe9;color:#a40e26}\n"
     "details{border:1px solid #d1d9e0;border-radius:6px;margin:.5rem 0;padding:0 1rem}\n"
     "details[open]{padding-bottom:.8rem}\n"
+    // A link's target is inside the section, so that following it opens it; its margin keeps
+    // the section's summary in view above it.
+    "details>div{scroll-margin-top:2.8rem}\n"
     "summary{cursor:pointer;padding:.55rem 0}\n"
     "summary b{font-family:ui-monospace,\"DejaVu Sans Mono\",monospace;font-size:.9rem}\n"
     ".c{color:#59636e;margin-left:.6rem}\n"
@@ -204,15 +207,20 @@ void append_summary_row(std::string& out, const TranslationStatus& t, size_t ind
          state_meaning(r.state) + "\">" + state_name(r.state) + "</span>\n";
 }
 
+// A row of a list of lines, up to its first cell after "file:line".
+void start_line_row(std::string& out, const std::string& file, int32_t line) {
+  out += "<tr><td>";
+  append_path(out, file);
+  out += ":" + std::to_string(line) + "<td>";
+}
+
 void append_rejected(std::string& out, const TranslationStatus& t) {
   out += "<h3>Rejected lines (" + std::to_string(t.rejected.size()) +
          ")</h3>\n<p class=note>Lines that failed the check against the master text; a string "
          "whose every line failed ships the master text.</p>\n<table class=l><tr><th>Line<th>"
          "Name<th>Text<th>Check\n";
   for (const RejectedLine& line : t.rejected) {
-    out += "<tr><td>";
-    append_path(out, t.record.file);
-    out += ":" + std::to_string(line.line) + "<td>";
+    start_line_row(out, t.record.file, line.line);
     append_latin1(out, line.name);
     out += "<td class=t>";
     append_latin1(out, line.text);
@@ -225,6 +233,39 @@ void append_rejected(std::string& out, const TranslationStatus& t) {
       warnings.remove_prefix(end + 1);
     }
     append_latin1(out, warnings);
+    out += "\n";
+  }
+  out += "</table>\n";
+}
+
+void append_messages(std::string& out, const std::vector<RecordedMessage>& messages) {
+  for (const RecordedMessage& m : messages) {
+    start_line_row(out, m.file, m.line);
+    out += m.level == DiagnosticLevel::FATAL ? "FATAL" : "Error";
+    out += "<td class=t>";
+    append_latin1(out, m.message);
+    out += "\n";
+  }
+}
+
+// Why a failed or fatal translation wrote nothing: the master's errors (which fail every
+// translation) and its own, in the order printed, then the names the master lacks.
+void append_failure(std::string& out, const Master& master, const TranslationStatus& t) {
+  out += "<h3>Errors (" + std::to_string(master.errors.size() + t.messages.size()) + ")</h3>\n";
+  if (!master.errors.empty()) {
+    out += "<p class=note>The master file's errors fail every translation.</p>\n";
+  }
+  out += "<table class=l><tr><th>Line<th>Level<th>Message\n";
+  append_messages(out, master.errors);
+  append_messages(out, t.messages);
+  out += "</table>\n";
+  if (t.unknown_names.empty()) return;
+  out += "<h3>Unknown names (" + std::to_string(t.unknown_names.size()) +
+         ")</h3>\n<p class=note>Lines whose name the master lacks; they are left out.</p>\n"
+         "<table class=l><tr><th>Line<th>Name\n";
+  for (const UnknownName& name : t.unknown_names) {
+    start_line_row(out, t.record.file, name.line);
+    append_latin1(out, name.name);
     out += "\n";
   }
   out += "</table>\n";
@@ -268,7 +309,7 @@ void append_missing(std::string& out, const Master& master, const TranslationSta
 void append_section(std::string& out, const Master& master, const TranslationStatus& t,
                     size_t index) {
   const ResultRecord& r = t.record;
-  out += "<details id=t" + std::to_string(index) + "><summary><b>";
+  out += "<details><summary><b>";
   append_path(out, r.file);
   out += "</b> ";
   append_latin1(out, t.lang_name);
@@ -280,7 +321,13 @@ void append_section(std::string& out, const Master& master, const TranslationSta
         count_of(static_cast<int64_t>(t.missing_ids.size()), "missing string", "missing strings") +
         ", " + count_of(static_cast<int64_t>(t.rejected.size()), "rejected line", "rejected lines");
   }
-  out += "</span></summary>\n";
+  const bool failed = r.state == RecordState::FAILED || r.state == RecordState::FATAL;
+  if (failed) {
+    size_t errors = t.messages.size() + master.errors.size();
+    out += " &middot; " + count_of(static_cast<int64_t>(errors), "error", "errors") + ", " +
+           count_of(static_cast<int64_t>(t.unknown_names.size()), "unknown name", "unknown names");
+  }
+  out += "</span></summary>\n<div id=t" + std::to_string(index) + ">\n";
   // A check run's state says nothing about the translation; the others explain its lists.
   if (r.state != RecordState::WRITTEN && r.state != RecordState::CHECK) {
     out += "<p class=note>State <span class=\"st ";
@@ -291,12 +338,13 @@ void append_section(std::string& out, const Master& master, const TranslationSta
     out += state_meaning(r.state);
     out += ".</p>\n";
   }
+  if (failed) append_failure(out, master, t);
   if (!t.rejected.empty()) append_rejected(out, t);
   if (!t.missing_ids.empty()) append_missing(out, master, t);
   if (t.missing_ids.empty() && t.rejected.empty()) {
     out += "<p class=note>Every string has its translation.</p>\n";
   }
-  out += "</details>\n";
+  out += "</div></details>\n";
 }
 
 }  // namespace

@@ -102,13 +102,22 @@ TEST(StatusPage, SummaryRowPerTranslationInTheOrderGiven) {
     std::string row = between(page, std::string(r.file) + "</a>", "\n");
     EXPECT_NE(std::string::npos, row.find(r.row)) << row;
   }
-  // One closed section per translation, in the same order as the rows link to.
-  EXPECT_EQ(3u, occurrences(page, "<details "));
+  // One closed section per translation, in the same order as the rows link to; each link's
+  // target is inside its section, right behind the summary, so that following it opens it.
+  EXPECT_EQ(3u, occurrences(page, "<details>"));
   EXPECT_EQ(0u, occurrences(page, " open"));
-  size_t first = page.find("<details id=t1><summary><b>lang/zulu.txt");
-  size_t last = page.find("<details id=t3><summary><b>lang/dutch.txt");
+  size_t first = page.find("<details><summary><b>lang/zulu.txt");
+  size_t last = page.find("<details><summary><b>lang/dutch.txt");
   ASSERT_NE(std::string::npos, last);
   EXPECT_LT(first, last);
+  for (const char* target : {"<div id=t1>", "<div id=t2>", "<div id=t3>"}) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(1u, occurrences(page, target));
+    EXPECT_NE(std::string::npos, page.find(std::string("</summary>\n") + target));
+  }
+  EXPECT_LT(first, page.find("<div id=t1>"));
+  EXPECT_LT(page.find("<div id=t1>"), page.find("<details><summary><b>lang/german.txt"));
+  EXPECT_LT(last, page.find("<div id=t3>"));
 }
 
 // A broken tag in a header shifts or swallows columns, and the browser shows a page that no
@@ -361,6 +370,89 @@ TEST(StatusPage, NoStringsIsCompleteAndNoTranslationsIsAnEmptyTable) {
   EXPECT_EQ(0u, occurrences(page, "<details"));
   EXPECT_NE(std::string::npos, page.find("0 translations"));
   EXPECT_EQ("</body>\n</html>\n", page.substr(page.size() - 16));
+}
+
+}  // namespace
+}  // namespace lexicomp
+
+namespace lexicomp {
+namespace {
+
+// A failed or fatal translation says why: every error and fatal message with its file and
+// line (the master's first, as a run prints them), then the names the master lacks; texts as
+// every other text of the page. Other states keep their sections as they were.
+TEST(StatusPage, FailedAndFatalSectionsListTheirErrorsAndUnknownNames) {
+  TestMaster m(MASTER);
+  TranslationStatus failed = status("lang/de.txt", 1, 0, 3, RecordState::FAILED);
+  failed.messages = {
+      {DiagnosticLevel::ERROR, "lang/de.txt", 2, "Line has no ':' delimiter"},
+      {DiagnosticLevel::ERROR, "lang/de.txt", 5,
+       "String name 'STR_\xc4<b>&' is used multiple times"},
+      {DiagnosticLevel::ERROR, "lang/de.txt", 0, "20.0% translated, below the required 50%"},
+  };
+  failed.unknown_names = {{3, "STR_X"}, {9, "STR_\xe9\x01"}};
+  TranslationStatus fatal = status("lang/fr.txt", 0, 0, 4, RecordState::FATAL);
+  fatal.messages = {{DiagnosticLevel::FATAL, "lang/fr.txt", 7, "Invalid pluralform 99"}};
+  TranslationStatus written = status("lang/nl.txt", 4, 0, 0);
+  written.unknown_names = {{2, "STR_Z"}};
+  std::string page = status_page(*m.master, {failed, fatal, written});
+
+  EXPECT_EQ(
+      "<details><summary><b>lang/de.txt</b> <span class=c>25.0% &middot; nothing missing, no "
+      "line rejected &middot; 3 errors, 2 unknown names</span></summary>\n<div id=t1>\n"
+      "<p class=note>State <span class=\"st failed\">failed</span>: errors or below "
+      "--min-complete, no pack written.</p>\n"
+      "<h3>Errors (3)</h3>\n<table class=l><tr><th>Line<th>Level<th>Message\n"
+      "<tr><td>lang/de.txt:2<td>Error<td class=t>Line has no ':' delimiter\n"
+      "<tr><td>lang/de.txt:5<td>Error<td class=t>String name 'STR_\xc3\x84&lt;b&gt;&amp;' is "
+      "used multiple times\n"
+      "<tr><td>lang/de.txt:0<td>Error<td class=t>20.0% translated, below the required 50%\n"
+      "</table>\n<h3>Unknown names (2)</h3>\n<p class=note>Lines whose name the master lacks; "
+      "they are left out.</p>\n<table class=l><tr><th>Line<th>Name\n"
+      "<tr><td>lang/de.txt:3<td>STR_X\n"
+      "<tr><td>lang/de.txt:9<td>STR_\xc3\xa9<span class=x>\\x01</span>\n</table>\n",
+      between(page, "<details><summary><b>lang/de.txt", "<p class=note>Every string"));
+  EXPECT_EQ(
+      "<details><summary><b>lang/fr.txt</b> <span class=c>0.0% &middot; nothing missing, no "
+      "line rejected &middot; 1 error, 0 unknown names</span></summary>\n<div id=t2>\n"
+      "<p class=note>State <span class=\"st fatal\">fatal</span>: ended by a fatal problem; "
+      "counts are of the lines read before it.</p>\n"
+      "<h3>Errors (1)</h3>\n<table class=l><tr><th>Line<th>Level<th>Message\n"
+      "<tr><td>lang/fr.txt:7<td>FATAL<td class=t>Invalid pluralform 99\n</table>\n",
+      between(page, "<details><summary><b>lang/fr.txt", "<p class=note>Every string"));
+  // A written translation's unknown names are in its row's count, not listed.
+  std::string nl = between(page, "<details><summary><b>lang/nl.txt", "</details>");
+  EXPECT_NE(std::string::npos, nl.find("no line rejected</span></summary>\n<div id=t3>\n<p "));
+  EXPECT_EQ(std::string::npos, nl.find("STR_Z"));
+  EXPECT_EQ(std::string::npos, nl.find("<h3>"));
+  EXPECT_EQ(2u, occurrences(page, "<h3>Errors"));
+  EXPECT_EQ(1u, occurrences(page, "<h3>Unknown names"));
+}
+
+// The master's errors fail every translation: each failed section names them first.
+TEST(StatusPage, TheMastersErrorsComeFirstInEveryFailedSection) {
+  TestRun t;
+  read_language_text(t.run, "lang/english.txt", "STR_A:a\nno colon\n", true);
+  t.run.building->errors = {
+      {DiagnosticLevel::ERROR, "lang/english.txt", 2, "Line has no ':' delimiter"}};
+  const Master& master = finish_master(t.run);
+  TranslationStatus one = status("lang/a.txt", 0, 0, 1, RecordState::FAILED);
+  TranslationStatus two = status("lang/b.txt", 0, 0, 1, RecordState::FAILED);
+  two.messages = {
+      {DiagnosticLevel::ERROR, "lang/b.txt", 4, "String name 'STR_A' is used multiple times"}};
+  std::string page = status_page(master, {one, two});
+  const std::string master_row =
+      "<tr><td>lang/english.txt:2<td>Error<td class=t>Line has no ':' delimiter\n";
+  EXPECT_EQ(2u, occurrences(page, master_row));
+  EXPECT_EQ(2u, occurrences(
+                    page, "<p class=note>The master file's errors fail every translation.</p>\n"));
+  EXPECT_NE(std::string::npos, page.find("<h3>Errors (1)</h3>"));
+  EXPECT_NE(
+      std::string::npos,
+      page.find(master_row + "<tr><td>lang/b.txt:4<td>Error<td class=t>String name 'STR_A' is used "
+                             "multiple times\n</table>"));
+  EXPECT_NE(std::string::npos, page.find("1 error, 0 unknown names"));
+  EXPECT_NE(std::string::npos, page.find("2 errors, 0 unknown names"));
 }
 
 }  // namespace

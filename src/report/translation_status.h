@@ -16,6 +16,8 @@ struct TranslationStatus {
   std::string own_name;               // its ##ownname
   std::vector<uint32_t> missing_ids;  // master strings it has no line for (or only case lines)
   std::vector<RejectedLine> rejected;
+  std::vector<RecordedMessage> messages;  // its error and fatal messages, in the order printed
+  std::vector<UnknownName> unknown_names;
 };
 
 }  // namespace lexicomp

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/diagnostics.h"
 #include "markup/language_properties.h"
 #include "markup/parsed_text.h"
 #include "strings/string_table.h"
@@ -36,6 +37,8 @@ struct Master {
   }
   // An error or a fatal problem: no output may be written from this master.
   bool failed() const { return error_count != 0 || fatal_count != 0; }
+  // Its error messages, kept for the status page only: they fail every translation.
+  std::vector<RecordedMessage> errors;
 };
 
 }  // namespace lexicomp

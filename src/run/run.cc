@@ -34,6 +34,8 @@ std::unique_ptr<Run> make_part(const Run& parent, std::string& messages) {
   part->diag = parent.diag;
   part->diag.capture = &messages;
   part->diag.held = nullptr;
+  // A part runs beside its parent: what it records is its own, for the parent to take in order.
+  part->diag.recorded = nullptr;
   part->diag.warning_count = 0;
   part->diag.error_count = 0;
   part->diag.fatal_count = 0;

@@ -45,7 +45,8 @@ struct Run {
 // The run of one part of a pass that `parent` splits among threads: the same options, master,
 // language and kind, its messages where the parent's stand but kept in `messages` and counted
 // from zero, for the parent to print in order. Its translation is empty; a part reads the
-// parent's. The one place such a run is made.
+// parent's; it records no message unless given a list of its own. The one place such a run
+// is made.
 std::unique_ptr<Run> make_part(const Run& parent, std::string& messages);
 
 // Freeze the master of `run` for sharing: record its language, where its messages stand and

@@ -53,6 +53,12 @@ struct RejectedLine {
   std::string warnings;  // the check's messages, each ending in a line end
 };
 
+// A line whose name the master lacks, as the line has it (without a case).
+struct UnknownName {
+  int32_t line = 0;
+  std::string name;
+};
+
 // One language's own strings, an overlay on the shared master: nothing here is seen by
 // another translation.
 struct Translation {
@@ -64,6 +70,8 @@ struct Translation {
   const StringEntry* last_found = nullptr;  // of the last line, where the next is looked for
   bool keep_rejected = false;               // for the status page
   std::vector<RejectedLine> rejected_lines;
+  bool keep_unknown = false;  // for the lint's hints and the status page
+  std::vector<UnknownName> unknown_names;
 };
 
 }  // namespace lexicomp

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -60,6 +61,17 @@ void lint_definition(Run& run, LintFileState& lint, const Definition& definition
   lint_text(run.diag, lint, shown.c_str(), definition.text);
 }
 
+// --lint on a comment line that starts with ' ': warn when the rest reads as a definition, of
+// a master name in a translation, of a name of a master name's shape in the master.
+void lint_indented_line(Run& run, const char* line, bool master) {
+  std::string_view with_case;
+  std::string_view name = indented_definition_name(line, with_case);
+  if (name.empty()) return;
+  bool defines = master ? looks_like_string_name(name)
+                        : find_string(run.master->table, std::string(name).c_str()) != nullptr;
+  if (defines) lint_ignored_definition(run.diag, with_case);
+}
+
 // Classify one trimmed, writable line as comment, pragma or definition and handle it.
 // `lint` is the lint state of the file, null unless --lint.
 void handle_line(Run& run, LintFileState* lint, char* line, bool master) {
@@ -67,8 +79,10 @@ void handle_line(Run& run, LintFileState* lint, char* line, bool master) {
     case '#':
       if (line[1] == '#' && line[2] != '#') apply_pragma(run, line + 2);
       return;
-    case ';':
     case ' ':
+      if (lint != nullptr) lint_indented_line(run, line, master);
+      return;
+    case ';':
     case '\0':
       return;
     default:
@@ -89,6 +103,7 @@ void handle_line(Run& run, LintFileState* lint, char* line, bool master) {
 void read_lines(Run& run, TextBuffer& buffer, bool master) {
   LintFileState lint_state;
   LintFileState* lint = run.options->lint ? &lint_state : nullptr;
+  const size_t first_unknown = run.translation.unknown_names.size();
   // The kept parses of a translation's texts take about half its size: room made at once.
   if (!master) run.translation.parsed.reserve(buffer.size());
   // A master's lines mostly take more than 32 bytes: the name index is sized for a name per 32
@@ -130,6 +145,7 @@ void read_lines(Run& run, TextBuffer& buffer, bool master) {
       p = next;
     }
   }
+  if (lint != nullptr && !master) hint_near_names(run, first_unknown);
   if (lint != nullptr) lint_file_end(run.diag, *lint);
 }
 

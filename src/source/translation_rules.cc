@@ -1,9 +1,13 @@
 #include "source/translation_rules.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "lint/lint.h"
+#include "lint/near_names.h"
 #include "markup/scanner.h"
 #include "markup/template_check.h"
 
@@ -20,6 +24,9 @@ void apply_translation_rules(Run& run, const Definition& definition) {
   if (entry == nullptr) {
     diag.report_warning("String name '%s' does not exist in master file", name);
     ++run.translation.unknown;
+    if (run.translation.keep_unknown) {
+      run.translation.unknown_names.push_back({diag.current_line, name});
+    }
     return;
   }
   TranslatedString& translated = run.translation.strings.slot(entry->id);
@@ -70,6 +77,38 @@ void apply_translation_rules(Run& run, const Definition& definition) {
   translated.text = text;
   translated.parsed = run.translation.parsed.keep_main(own, run.lang);
   translated.line = diag.current_line;
+}
+
+void hint_near_names(Run& run, size_t first) {
+  const std::vector<UnknownName>& unknown = run.translation.unknown_names;
+  if (first >= unknown.size()) return;
+  // Only master names a hint can reach by length go into the set.
+  size_t shortest = SIZE_MAX;
+  size_t longest = 0;
+  for (size_t i = first; i < unknown.size(); ++i) {
+    shortest = std::min(shortest, unknown[i].name.size());
+    longest = std::max(longest, unknown[i].name.size());
+  }
+  std::vector<std::string_view> names;
+  std::vector<int32_t> lines;
+  const TranslatedStrings& own = run.translation.strings;
+  for_each_string(run.master->table, [&](uint32_t id, const StringEntry& entry) {
+    if (own[id].text != nullptr || own[id].rejected) return;
+    std::string_view name(entry.name, name_size(entry));
+    if (name.size() + NEAR_EDITS < shortest || name.size() > longest + NEAR_EDITS) return;
+    names.push_back(name);
+    lines.push_back(entry.line);
+  });
+  if (names.empty()) return;
+  NearNames near(names, lines);
+  Diagnostics& diag = run.diag;
+  ScopedLocation at_file(diag, run.translation.file, 0);
+  for (size_t i = first; i < unknown.size(); ++i) {
+    int32_t found = near.nearest(unknown[i].name);
+    if (found < 0) continue;
+    diag.current_line = unknown[i].line;
+    lint_near_name(diag, unknown[i].name.c_str(), std::string(names[found]).c_str());
+  }
 }
 
 }  // namespace lexicomp

@@ -314,6 +314,7 @@ TEST(MachineDiagnostics, UnderAllEachNamesItsLanguage) {
       "lang/english.txt:3 lang/french.txt\n"
       "lang/german.txt:2 lang/german.txt\n"
       "lang/german.txt:3 lang/german.txt\n"
+      "lang/german.txt:3 lang/german.txt\n"  // --lint's "did you mean STR_C?"
       "lang/english.txt:2 lang/german.txt\n"
       "lang/english.txt:3 lang/german.txt\n",
       seen);

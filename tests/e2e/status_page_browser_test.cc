@@ -202,12 +202,20 @@ std::string png_pixels(const fs::path& png) {
   return status == 0 ? out : "python3 failed: " + out;
 }
 
-TEST(StatusPageBrowser, RowsPercentagesAndHostileNamesInTheDomAndAPaintedPage) {
-  std::string chromium = find_chromium();
-  if (chromium.empty()) {
-    GTEST_SKIP() << "no browser: neither chromium nor chromium-browser is on PATH and "
-                    "LEXICOMP_CHROMIUM is not set (Debian: apt-get install chromium)";
+// Every test here needs the browser; without one each is skipped, saying how to get it.
+class StatusPageBrowser : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    chromium = find_chromium();
+    if (chromium.empty()) {
+      GTEST_SKIP() << "no browser: neither chromium nor chromium-browser is on PATH and "
+                      "LEXICOMP_CHROMIUM is not set (Debian: apt-get install chromium)";
+    }
   }
+  std::string chromium;
+};
+
+TEST_F(StatusPageBrowser, RowsPercentagesAndHostileNamesInTheDomAndAPaintedPage) {
   Workspace ws;
   ws.write("lang/english.txt", MASTER);
   ws.write("lang/german.txt", GERMAN);
@@ -271,7 +279,7 @@ TEST(StatusPageBrowser, RowsPercentagesAndHostileNamesInTheDomAndAPaintedPage) {
   EXPECT_EQ(0u, occurrences(dom, "<b>x</b>"));
   EXPECT_EQ(0u, occurrences(dom, "<b>y</b>"));
   EXPECT_EQ(0u, occurrences(dom, "<i>faux"));
-  EXPECT_EQ(3u, occurrences(dom, "<details "));
+  EXPECT_EQ(3u, occurrences(dom, "<details>"));
   EXPECT_EQ(3u, occurrences(dom, "</details>"));
   // Latin-1 bytes as the characters the game shows, control codes marked.
   EXPECT_NE(std::string::npos, dom.find("STR_\xc3\x84:\xc3\x9c"
@@ -296,6 +304,36 @@ TEST(StatusPageBrowser, RowsPercentagesAndHostileNamesInTheDomAndAPaintedPage) {
   EXPECT_LT(2000, translated) << pixels.str();
   EXPECT_LT(300, rejected) << pixels.str();
   EXPECT_LT(2000, missing) << pixels.str();
+}
+
+// Following a row's link opens that row's section, and only it: its target is inside the
+// section, which a browser reveals on a fragment's navigation. The page has no script.
+TEST_F(StatusPageBrowser, FollowingARowsLinkOpensItsSection) {
+  Workspace ws;
+  ws.write("lang/english.txt", MASTER);
+  ws.write("lang/broken.txt", "STR_A:x\nno colon\nSTR_Q:q\n");
+  ws.write("lang/fatal.txt", "STR_A:x\n##plural 99\n");
+  ws.write("lang/german.txt", GERMAN);
+  ASSERT_EQ(1, ws.run({"--all", "--check", "--report=status.html"}).status);
+  ASSERT_EQ(0u, occurrences(ws.read("status.html"), "<script"));
+  const char* files[] = {"lang/broken.txt", "lang/fatal.txt", "lang/german.txt"};
+  for (size_t i = 0; i < std::size(files); ++i) {
+    SCOPED_TRACE(files[i]);
+    const std::string url =
+        "file://" + (ws.path() / "status.html").string() + "#t" + std::to_string(i + 1);
+    ASSERT_EQ(0, run_chromium(chromium, {"--dump-dom"}, url, ws.path() / "dom.html"));
+    std::string dom = ws.read("dom.html");
+    ASSERT_NE(std::string::npos, dom.find("</html>")) << dom;
+    EXPECT_EQ(3u, occurrences(dom, "<details"));
+    EXPECT_EQ(1u, occurrences(dom, "<details open=\"\">")) << dom;
+    EXPECT_NE(std::string::npos,
+              dom.find(std::string("<details open=\"\"><summary><b>") + files[i] + "</b>"));
+  }
+  // Without a fragment every section stays closed.
+  ASSERT_EQ(0,
+            run_chromium(chromium, {"--dump-dom"}, "file://" + (ws.path() / "status.html").string(),
+                         ws.path() / "dom.html"));
+  EXPECT_EQ(0u, occurrences(ws.read("dom.html"), " open"));
 }
 
 }  // namespace
