@@ -58,21 +58,8 @@ void Diagnostics::print_held() {
   if (held == nullptr) return;
   std::vector<HeldMessage>& kept = *held;
   held = nullptr;
-  // The places of each file's messages, in turn; they get its messages in line order.
-  std::vector<size_t> order(kept.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-    if (kept[a].file != kept[b].file) return kept[a].file < kept[b].file;
-    return kept[a].line < kept[b].line;
-  });
-  std::vector<size_t> places = order;
-  std::stable_sort(places.begin(), places.end(), [&](size_t a, size_t b) {
-    if (kept[a].file != kept[b].file) return kept[a].file < kept[b].file;
-    return a < b;
-  });
-  std::vector<const std::string*> printed(kept.size());
-  for (size_t k = 0; k < order.size(); ++k) printed[places[k]] = &kept[order[k]].lines;
-  for (const std::string* lines : printed) print_formatted(*lines);
+  order_lines_per_file(kept);
+  for (const HeldMessage& message : kept) print_formatted(message.lines);
   kept.clear();
 }
 

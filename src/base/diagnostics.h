@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -28,6 +29,23 @@ struct RecordedMessage {
   int32_t line = 0;
   std::string message;
 };
+
+// Put each file's messages in line order (a stable order), in the places its messages took.
+template <typename Message>
+void order_lines_per_file(std::vector<Message>& messages) {
+  std::vector<size_t> order(messages.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto by_file = [&](size_t a, size_t b) { return messages[a].file < messages[b].file; };
+  std::vector<size_t> places = order;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (messages[a].file != messages[b].file) return by_file(a, b);
+    return messages[a].line < messages[b].line;
+  });
+  std::stable_sort(places.begin(), places.end(), by_file);
+  std::vector<Message> ordered(messages.size());
+  for (size_t k = 0; k < order.size(); ++k) ordered[places[k]] = std::move(messages[order[k]]);
+  messages = std::move(ordered);
+}
 
 // Where every message points and how many warnings and errors have been seen. Lines go to
 // stderr, or to `capture` when a test or a parallel translation sets it.

@@ -177,7 +177,9 @@ TranslationStatus compile_translation(const JobGround& ground, const Master& mas
   status.record.state = survived ? state : RecordState::FATAL;
   take_counts(status.record, run->diag);
   if (!options.report_file.empty()) describe(*run, status);
+  if (options.keep_going) order_lines_per_file(recorded);
   status.messages = std::move(recorded);
+  status.kept_going = options.keep_going;
   return status;
 }
 

@@ -106,6 +106,8 @@ RunOutcome run_languages(const Options& options, bool write_master,
   const Master& master = finish_master(*run);
   // The master is shared from here on; its outputs' messages are not the translations' reason.
   run->diag.recorded = nullptr;
+  // Kept going, its messages were shown in line order; the page lists them so too.
+  if (options.keep_going) order_lines_per_file(run->building->errors);
   outcome.master = master_record(master, output_path(options, MASTER_PACK));
   if (!read || !write_master) run->diag.print_held();
   if (!read) {

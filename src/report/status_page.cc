@@ -145,7 +145,7 @@ void append_path(std::string& out, std::string_view path) {
   }
 }
 
-const char* state_meaning(RecordState state) {
+const char* state_meaning(RecordState state, bool kept_going) {
   switch (state) {
     case RecordState::WRITTEN:
       return "its pack was written";
@@ -156,6 +156,7 @@ const char* state_meaning(RecordState state) {
     case RecordState::FAILED:
       return "errors or below --min-complete, no pack written";
     case RecordState::FATAL:
+      if (kept_going) return "fatal problems, each of which ended only its text; nothing written";
       return "ended by a fatal problem; counts are of the lines read before it";
   }
   return "";
@@ -204,7 +205,7 @@ void append_summary_row(std::string& out, const TranslationStatus& t, size_t ind
   out += "<td class=n>" + std::to_string(r.translated) + "<td class=n>" +
          std::to_string(r.rejected) + "<td class=n>" + std::to_string(r.missing) + "<td class=n>" +
          std::to_string(r.unknown) + "<td><span class=\"st " + state_name(r.state) + "\" title=\"" +
-         state_meaning(r.state) + "\">" + state_name(r.state) + "</span>\n";
+         state_meaning(r.state, t.kept_going) + "\">" + state_name(r.state) + "</span>\n";
 }
 
 // A row of a list of lines, up to its first cell after "file:line".
@@ -335,7 +336,7 @@ void append_section(std::string& out, const Master& master, const TranslationSta
     out += "\">";
     out += state_name(r.state);
     out += "</span>: ";
-    out += state_meaning(r.state);
+    out += state_meaning(r.state, t.kept_going);
     out += ".</p>\n";
   }
   if (failed) append_failure(out, master, t);

@@ -17,6 +17,7 @@ struct TranslationStatus {
   std::vector<uint32_t> missing_ids;  // master strings it has no line for (or only case lines)
   std::vector<RejectedLine> rejected;
   std::vector<RecordedMessage> messages;  // its error and fatal messages, in the order printed
+  bool kept_going = false;                // --keep-going: a fatal problem ended only its text
   std::vector<UnknownName> unknown_names;
 };
 

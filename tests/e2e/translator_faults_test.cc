@@ -132,6 +132,21 @@ TEST(KeepGoing, OneRunListsEveryFatalProblemInFileOrderAndWritesNothing) {
       "missing), 0 unknown [fatal]\n",
       r.out);
 
+  // The status page lists them all, in the same order, and says the counts are the whole
+  // file's.
+  r = ws.run({"--keep-going", "--report=status.html", GERMAN});
+  EXPECT_EQ(EVERY_FAULT, r.err);
+  const std::string page = ws.read("status.html");
+  std::string listed;
+  for (size_t at = page.find("<tr><td>lang/german.txt:"); at != std::string::npos;
+       at = page.find("<tr><td>lang/german.txt:", at + 1)) {
+    size_t line = at + std::string("<tr><td>lang/german.txt:").size();
+    listed += page.substr(line, page.find('<', line) - line) + " ";
+  }
+  EXPECT_EQ("4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 ", listed);
+  EXPECT_NE(std::string::npos,
+            page.find("fatal problems, each of which ended only its text; nothing written"));
+
   // The same under --all, where the other translations are written.
   ws.write("lang/french.txt", "##gender male female\nSTR_APPLE:Pomme\n");
   r = ws.run({"--all", "--keep-going"});
