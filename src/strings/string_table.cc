@@ -21,9 +21,6 @@ namespace {
 // The positions of a new table's name index.
 constexpr uint32_t FIRST_INDEX_SIZE = 16;
 
-// The hash bits a position keeps beside the id: the top ones, which do not pick the position.
-uint32_t index_tag(uint64_t hash) { return static_cast<uint32_t>(hash >> 48); }
-
 struct SipState {
   uint64_t v0, v1, v2, v3;
 };
@@ -206,20 +203,6 @@ const StringEntry* find_string(const StringTable& table, const char* name) {
 const StringEntry* find_string(const StringTable& table, const char* name, uint64_t hash) {
   uint32_t position;
   return find_string(table, name, hash, position);
-}
-
-const StringEntry* find_string(const StringTable& table, const char* name, uint64_t hash,
-                               uint32_t& position) {
-  const uint32_t* index = table.name_index.data();
-  const uint32_t mask = table.index_mask;
-  uint32_t tag = index_tag(hash);
-  for (position = hash & mask;; position = (position + 1) & mask) {
-    uint32_t held = index[position];
-    if (held == 0) return nullptr;
-    if (held >> 16 != tag) continue;
-    const StringEntry* entry = table.slots[(held & 0xFFFF) - 1];
-    if (std::strcmp(entry->name, name) == 0) return entry;
-  }
 }
 
 const StringEntry* find_string_near(const StringTable& table, const StringEntry* near,

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <forward_list>
 #include <memory>
 #include <string>
@@ -190,10 +191,25 @@ uint64_t index_hash(const char* name, size_t size);
 const StringEntry* find_string(const StringTable& table, const char* name);
 // The same, with index_hash(name) already known.
 const StringEntry* find_string(const StringTable& table, const char* name, uint64_t hash);
+// The hash bits a position keeps beside the id: the top ones, which do not pick the position.
+inline uint32_t index_tag(uint64_t hash) { return static_cast<uint32_t>(hash >> 48); }
+
 // The same, leaving in `position` where the probe ended: at the entry, or at the empty
-// position that the name takes if it is added before any other name.
-const StringEntry* find_string(const StringTable& table, const char* name, uint64_t hash,
-                               uint32_t& position);
+// position that the name takes if it is added before any other name. Here, to be inlined into
+// the reader's loop over lines whatever else calls it.
+inline const StringEntry* find_string(const StringTable& table, const char* name, uint64_t hash,
+                                      uint32_t& position) {
+  const uint32_t* index = table.name_index.data();
+  const uint32_t mask = table.index_mask;
+  uint32_t tag = index_tag(hash);
+  for (position = hash & mask;; position = (position + 1) & mask) {
+    uint32_t held = index[position];
+    if (held == 0) return nullptr;
+    if (held >> 16 != tag) continue;
+    const StringEntry* entry = table.slots[(held & 0xFFFF) - 1];
+    if (std::strcmp(entry->name, name) == 0) return entry;
+  }
+}
 
 // The entry named `name` (of strlen `size`) when it is `near` or one of the few ids behind it,
 // else nullptr, and find_string must be asked. A translation mostly follows its master's order,
