@@ -10,14 +10,21 @@
 namespace lexicomp {
 
 // Messages quote names and texts of any length, so they are formatted whole rather than cut
-// at a fixed buffer size.
+// at a fixed buffer size. Most fit in a small one, which spares them a second formatting: a
+// run that warns about every untranslated string formats one message per string.
 void Diagnostics::emit(DiagnosticLevel level, const char* format, va_list args) {
-  va_list measure;
-  va_copy(measure, args);
-  int length = std::vsnprintf(nullptr, 0, format, measure);
-  va_end(measure);
-  std::string message(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-  if (length > 0) std::vsnprintf(message.data(), message.size() + 1, format, args);
+  char small[256];
+  va_list first;
+  va_copy(first, args);
+  int length = std::vsnprintf(small, sizeof small, format, first);
+  va_end(first);
+  if (length < 0) length = 0;
+  if (static_cast<size_t>(length) < sizeof small) {
+    emit_line(level, std::string_view(small, static_cast<size_t>(length)));
+    return;
+  }
+  std::string message(static_cast<size_t>(length), '\0');
+  std::vsnprintf(message.data(), message.size() + 1, format, args);
   emit_line(level, message);
 }
 

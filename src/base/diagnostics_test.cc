@@ -70,13 +70,15 @@ TEST(Diagnostics, HeldMessagesArePrintedInLineOrderPerFile) {
 }
 
 TEST(Diagnostics, LongMessagesArePrintedWhole) {
-  std::string messages;
-  Diagnostics diag;
-  diag.capture = &messages;
-  std::string name(5000, 'N');
-  diag.report_error("String name '%s' is used multiple times", name.c_str());
-  EXPECT_EQ("(unknown file):0: Error: String name '" + name + "' is used multiple times\n",
-            messages);
+  // Around the size most messages fit in, and far beyond it.
+  for (size_t size : {size_t{254}, size_t{255}, size_t{256}, size_t{257}, size_t{5000}}) {
+    std::string messages;
+    Diagnostics diag;
+    diag.capture = &messages;
+    std::string name(size - 2, 'N');
+    diag.report_error("'%s'", name.c_str());
+    EXPECT_EQ("(unknown file):0: Error: '" + name + "'\n", messages) << size;
+  }
 }
 
 }  // namespace
