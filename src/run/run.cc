@@ -12,7 +12,9 @@ const Options& not_given() {
 
 Run::Run(const Options& given)
     : options(&given),
-      own_master(std::make_unique<Master>()),
+      // Default- rather than value-initialised: every member has its own initialiser, and
+      // zeroing the whole (its slot pages, 9 KB) first cost each small run a tenth of its time.
+      own_master(new Master),
       master(own_master.get()),
       building(own_master.get()) {
   print_as_options_say(diag, given);
