@@ -163,6 +163,7 @@ TEST_F(History, FilesAsTheyWereInACommit) {
   std::string big(3 << 20, 'b');  // more than a pipe holds
   repo.write("lang/" + ODD_NAME, "old\n");
   repo.write("table/big.txt", big);
+  repo.write("..dots.txt", "dots\n");
   repo.write("english.txt", std::string("no newline at the end \0 nul", 27));
   std::string first = repo.commit("first", "2024-01-01T10:00:00+0000");
   repo.write("lang/" + ODD_NAME, "new\n");
@@ -189,6 +190,7 @@ TEST_F(History, FilesAsTheyWereInACommit) {
       {std::string(40, '1'), ODD_NAME, std::nullopt},  // no such commit
       {"no-such-branch", ODD_NAME, std::nullopt},
       {second, ODD_NAME, "new\n"},  // asked again, the same process
+      {first, "../..dots.txt", "dots\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.commit + ":" + c.path);
@@ -202,6 +204,9 @@ TEST_F(History, FilesAsTheyWereInACommit) {
   error.clear();
   EXPECT_EQ(objects.file_at(first, "../../elsewhere.txt", error), std::nullopt);
   EXPECT_EQ(error, "'../../elsewhere.txt' is outside the repository");
+  error.clear();
+  EXPECT_EQ(objects.file_at("", ODD_NAME, error), std::nullopt);
+  EXPECT_EQ(error, "git cat-file was asked for a file of no commit");
   error.clear();
   EXPECT_EQ(objects.file_at(first, "/", error), std::nullopt);
   EXPECT_EQ(error, "'/' is outside the repository");

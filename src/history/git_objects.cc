@@ -57,6 +57,10 @@ GitObjects::~GitObjects() {
 
 std::optional<std::string> GitObjects::file_at(const std::string& commit, const std::string& path,
                                                std::string& error) {
+  if (commit.empty()) {
+    error = "git cat-file was asked for a file of no commit";  // ":path" would be the index's
+    return std::nullopt;
+  }
   if (path.find('\n') != std::string::npos || commit.find('\n') != std::string::npos) {
     error = "git cat-file cannot be asked for a name that holds a line break";
     return std::nullopt;
@@ -80,7 +84,8 @@ std::optional<std::string> GitObjects::file_at(const std::string& commit, const 
   }
   std::string relative = relative_to_working_directory(path);
   // git would end on a path outside the work tree, and answer no more requests.
-  if ((process.prefix / relative).lexically_normal().string().starts_with("..")) {
+  std::filesystem::path inside = (process.prefix / relative).lexically_normal();
+  if (!inside.empty() && *inside.begin() == "..") {
     error = "'" + path + "' is outside the repository";
     return std::nullopt;
   }
