@@ -59,7 +59,7 @@ bool ends_with(const std::string& name, const char* ending, bool any_case) {
 }  // namespace
 
 RunOutcome run_languages(const Options& options, bool write_master,
-                         const std::vector<std::string>& translations) {
+                         const std::vector<std::string>& translations, StaleHistory* history) {
   RunOutcome outcome;
   // The master's outputs are one more job beside the translations: they only read the master.
   const size_t leading = write_master ? 1 : 0;
@@ -68,7 +68,7 @@ RunOutcome run_languages(const Options& options, bool write_master,
   WorkerPool workers(helpers_wanted(options, count, sizes));
   // The packs replaced are let go of while the jobs go on.
   ReleasedFiles released;
-  const JobGround ground{options, workers, released};
+  const JobGround ground{options, workers, released, history};
   auto run = std::make_unique<Run>(options);
   run->threads = options.jobs;
   run->workers = &workers;

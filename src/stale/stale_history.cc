@@ -1,0 +1,68 @@
+#include "stale/stale_history.h"
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+namespace lexicomp {
+
+StaleHistory::StaleHistory(const std::vector<std::string>& files, int32_t jobs) {
+  std::vector<Blame> found(files.size());
+  std::atomic<size_t> next{0};
+  auto blame_next = [&] {
+    for (size_t i = next++; i < files.size(); i = next++) {
+      std::error_code error;
+      // A file that is not there is the reader's to report, as without --stale.
+      if (!std::filesystem::is_regular_file(files[i], error)) {
+        found[i].tracked = false;
+        continue;
+      }
+      found[i] = blame_file(files[i]);
+    }
+  };
+  size_t helpers = std::min<size_t>(static_cast<size_t>(std::max(jobs, 1)), files.size());
+  std::vector<std::thread> threads;
+  for (size_t k = 1; k < helpers; ++k) threads.emplace_back(blame_next);
+  blame_next();
+  for (std::thread& thread : threads) thread.join();
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!found[i].error.empty() && failure_.empty()) {
+      failure_ = found[i].error;
+      failed_file_ = files[i];
+    }
+    blames_.emplace(files[i], std::move(found[i]));
+  }
+}
+
+const StaleHistory::Commit& StaleHistory::commit_texts(const Master& today,
+                                                       const std::string& commit) {
+  Commit* entry;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_ptr<Commit>& slot = commits_[commit];
+    if (slot == nullptr) slot = std::make_unique<Commit>();
+    entry = slot.get();
+  }
+  std::call_once(entry->read, [&] {
+    std::optional<std::string> bytes = objects_.file_at(commit, MASTER_FILE, entry->error);
+    entry->texts = changed_master_texts(today, bytes ? &*bytes : nullptr);
+  });
+  return *entry;
+}
+
+std::vector<StaleString> StaleHistory::judge(const Master& today, const Translation& translation,
+                                             std::string& error) {
+  auto found = blames_.find(translation.file);
+  if (found == blames_.end() || !found->second.tracked) return {};
+  static const OldMasterTexts none;
+  return find_stale_strings(today, translation, found->second.lines,
+                            [&](const std::string& commit) -> const OldMasterTexts& {
+                              const Commit& texts = commit_texts(today, commit);
+                              if (texts.error.empty()) return texts.texts;
+                              if (error.empty()) error = texts.error;
+                              return none;
+                            });
+}
+
+}  // namespace lexicomp
