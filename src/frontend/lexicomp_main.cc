@@ -45,13 +45,14 @@ void print_notices(const RunOutcome& outcome, const Options& options) {
 // is one error line, about the translation or, under --all, the whole run.
 std::unique_ptr<StaleHistory> read_history(const Options& options,
                                            const std::vector<std::string>& translations) {
+  // It says what --stale needs.
   std::string cause = history_unavailable();
   std::string file = options.all ? MASTER_FILE : options.translation_file;
   std::unique_ptr<StaleHistory> history;
   if (cause.empty()) {
     history = std::make_unique<StaleHistory>(translations, options.jobs);
     if (history->failed()) {
-      cause = history->failure();
+      cause = "--stale cannot read the history: " + history->failure();
       file = history->failed_file();
     }
   }
@@ -59,7 +60,7 @@ std::unique_ptr<StaleHistory> read_history(const Options& options,
   Diagnostics diag;
   print_as_options_say(diag, options);
   ScopedLocation at(diag, file, 0);
-  diag.report_error("--stale cannot read the history: %s", cause.c_str());
+  diag.report_error("%s", cause.c_str());
   return nullptr;
 }
 
