@@ -21,6 +21,10 @@ struct GitOutput {
 // input. Paths in ARGS go behind "--".
 GitOutput run_git(const std::vector<std::string>& args, std::string_view input = {});
 
+// One line saying why `command` (as "git blame") failed: git's own message when it gave one,
+// else its exit status; or that git is not on PATH.
+std::string git_failure(std::string_view command, const GitOutput& output);
+
 // Why the history of the working directory cannot be read, as one line for an error ("git is
 // not on PATH", "... is not in a git work tree: <git's own message>", a shallow clone); empty
 // when it can.
