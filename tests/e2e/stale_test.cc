@@ -229,6 +229,7 @@ TEST(Stale, EachStringIsJudgedByItsHistory) {
   EXPECT_NE("", f.repo.git({"status", "--porcelain", "--", "game/lang"}));
   ProcessResult r = f.run({"--check", "--stale", TRANSLATION});
   EXPECT_EQ(f.expected_warnings(TRANSLATION), r.err);
+  EXPECT_EQ(4, std::count(r.err.begin(), r.err.end(), '\n'));
   EXPECT_EQ("", r.out);
   EXPECT_EQ(0, r.status);
   // They are warnings.
@@ -272,7 +273,9 @@ TEST(Stale, RecordsCountTheStaleStringsAsPartOfTheTranslated) {
     const nlohmann::json& record = doc["translations"][0];
     EXPECT_EQ(11, record["translated"]);
     EXPECT_EQ(stale, record.contains("stale"));
-    if (stale) EXPECT_EQ(4, record["stale"]);
+    if (stale) {
+      EXPECT_EQ(4, record["stale"]);
+    }
   }
   nlohmann::json untracked =
       nlohmann::json::parse(f.run({"--check", "--stale", "--stats=json", UNTRACKED}).out);
@@ -434,7 +437,10 @@ TEST(Stale, OutsideAWorkTree) {
   const std::map<std::string, std::string> before = contents(game);
   ProcessResult r = run_lexicomp(game, {"--stale", "lang/german.txt"});
   EXPECT_EQ(1, r.status);
-  EXPECT_EQ(0u, r.err.find("lang/german.txt:0: Error: --stale cannot read the history: ")) << r.err;
+  // git's own words say why.
+  const std::string said = "lang/german.txt:0: Error: --stale needs a git work tree: ";
+  EXPECT_EQ(0u, r.err.find(said)) << r.err;
+  EXPECT_NE(std::string::npos, r.err.find("not a git repository", said.size())) << r.err;
   EXPECT_EQ(1, std::count(r.err.begin(), r.err.end(), '\n')) << r.err;
   EXPECT_EQ(before, contents(game));
 }
