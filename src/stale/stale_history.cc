@@ -4,6 +4,7 @@
 #include <atomic>
 #include <filesystem>
 #include <thread>
+#include <unordered_map>
 
 namespace lexicomp {
 
@@ -56,12 +57,16 @@ std::vector<StaleString> StaleHistory::judge(const Master& today, const Translat
   auto found = blames_.find(translation.file);
   if (found == blames_.end() || !found->second.tracked) return {};
   static const OldMasterTexts none;
+  // Neighbouring lines mostly share their commit: the shared cache is asked once per commit.
+  std::unordered_map<std::string, const OldMasterTexts*> asked;
   return find_stale_strings(today, translation, found->second.lines,
                             [&](const std::string& commit) -> const OldMasterTexts& {
+                              const OldMasterTexts*& known = asked[commit];
+                              if (known != nullptr) return *known;
                               const Commit& texts = commit_texts(today, commit);
-                              if (texts.error.empty()) return texts.texts;
+                              if (texts.error.empty()) return *(known = &texts.texts);
                               if (error.empty()) error = texts.error;
-                              return none;
+                              return *(known = &none);
                             });
 }
 

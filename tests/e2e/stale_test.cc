@@ -357,6 +357,18 @@ TEST(Stale, AllGivesWhatTheSeparateRunsGive) {
   }
 }
 
+// The real git, for a fake one that fails only some commands; empty when there is none.
+std::string git_on_path() {
+  const char* path = std::getenv("PATH");
+  for (std::string_view rest = path != nullptr ? path : ""; !rest.empty();) {
+    size_t colon = rest.find(':');
+    fs::path candidate = fs::path(rest.substr(0, colon)) / "git";
+    if (fs::exists(candidate)) return candidate.string();
+    rest.remove_prefix(colon == std::string_view::npos ? rest.size() : colon + 1);
+  }
+  return "";
+}
+
 // A `git` of the test's own making on PATH, before the real one.
 struct FakeGit {
   TempDir bin;
@@ -373,14 +385,7 @@ struct FakeGit {
 TEST(Stale, WhereTheHistoryCannotBeReadNothingIsReadOrWritten) {
   Fixture f;
   const std::map<std::string, std::string> before = contents(f.game);
-  // The real git, for a fake one that fails only some commands.
-  std::string real_git;
-  for (std::string_view rest = std::getenv("PATH"); real_git.empty() && !rest.empty();) {
-    size_t colon = rest.find(':');
-    fs::path candidate = fs::path(rest.substr(0, colon)) / "git";
-    if (fs::exists(candidate)) real_git = candidate.string();
-    rest.remove_prefix(colon == std::string_view::npos ? rest.size() : colon + 1);
-  }
+  const std::string real_git = git_on_path();
   ASSERT_NE("", real_git);
   ScopedEnvironment real;
   real.set("REAL_GIT", real_git);
@@ -425,6 +430,40 @@ TEST(Stale, WhereTheHistoryCannotBeReadNothingIsReadOrWritten) {
       EXPECT_EQ(before, contents(f.game)) << all;
     }
   }
+}
+
+// The master files of the commits are read after the blames, when the master is: a git that
+// fails then fails the translation that asked, which writes nothing.
+TEST(Stale, AFailingCatFileFailsTheTranslation) {
+  Fixture f;
+  const std::map<std::string, std::string> before = contents(f.game);
+  ScopedEnvironment real;
+  real.set("REAL_GIT", git_on_path());
+  FakeGit fake(
+      "for a in \"$@\"; do [ \"$a\" = cat-file ] && { echo 'fatal: no cat today' >&2; exit 1; "
+      "}; done\nexec \"$REAL_GIT\" \"$@\"\n",
+      true);
+  ProcessResult r = f.run({"--stale", TRANSLATION});
+  EXPECT_EQ(1, r.status);
+  EXPECT_EQ(TRANSLATION +
+                ":0: Error: --stale cannot read the history: git cat-file --batch ended before its "
+                "reply: fatal: no cat today\n",
+            r.err);
+  EXPECT_EQ(before, contents(f.game));
+}
+
+// A shallow clone's blame gives its old lines to the boundary commit, which would hide them.
+TEST(Stale, AShallowCloneIsRefused) {
+  Fixture f;
+  GitRepo clone(f.temp.path() / "clone");
+  clone.git({"fetch", "-q", "--depth=1", "file://" + f.repo.root().string(), "main"});
+  clone.git({"checkout", "-q", "FETCH_HEAD"});
+  ProcessResult r = run_lexicomp(clone.root() / "game", {"--all", "--check", "--stale"});
+  EXPECT_EQ(
+      "lang/english.txt:0: Error: --stale needs the repository's history, and this is a shallow "
+      "clone: fetch it whole (git fetch --unshallow)\n",
+      r.err);
+  EXPECT_EQ(1, r.status);
 }
 
 TEST(Stale, OutsideAWorkTree) {
