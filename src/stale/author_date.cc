@@ -23,7 +23,10 @@ int64_t floor_div(int64_t a, int64_t b) { return a / b - (a % b != 0 && (a < 0) 
 
 std::string author_date(int64_t seconds, std::string_view zone) {
   // Days to the proleptic Gregorian calendar, counted in eras of 400 years from 0000-03-01.
-  int64_t days = floor_div(seconds + zone_seconds(zone), 86400) + 719468;
+  int64_t local = seconds;
+  // git's number is any number: at the very ends the zone is left out rather than overflow.
+  if (__builtin_add_overflow(seconds, zone_seconds(zone), &local)) local = seconds;
+  int64_t days = floor_div(local, 86400) + 719468;
   int64_t era = floor_div(days, 146097);
   int64_t day_of_era = days - era * 146097;
   int64_t year_of_era =
@@ -33,7 +36,7 @@ std::string author_date(int64_t seconds, std::string_view zone) {
   int64_t day = day_of_year - (153 * month_index + 2) / 5 + 1;
   int64_t month = month_index < 10 ? month_index + 3 : month_index - 9;
   int64_t year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
-  char text[40];
+  char text[64];
   std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(year),
                 static_cast<long long>(month), static_cast<long long>(day));
   return text;

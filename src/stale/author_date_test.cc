@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace lexicomp {
 namespace {
 
@@ -29,6 +31,9 @@ TEST(AuthorDate, IsTheDayWhereTheAuthorWas) {
       {1772325000, "", "2026-03-01"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.day, author_date(c.seconds, c.zone)) << c.seconds;
+  // Any number git may give is a day, far as it is.
+  EXPECT_EQ("292277026596-12-04", author_date(INT64_MAX, "+0100"));
+  EXPECT_EQ("-292277022657-01-27", author_date(INT64_MIN, "-0100"));
 }
 
 }  // namespace

@@ -19,7 +19,14 @@ StaleHistory::StaleHistory(const std::vector<std::string>& files, int32_t jobs) 
         found[i].tracked = false;
         continue;
       }
-      found[i] = blame_file(files[i]);
+      // git would blame a link's own text; its lines are those of the file it leads to.
+      std::string path = files[i];
+      if (std::filesystem::is_symlink(path, error)) {
+        std::filesystem::path target = std::filesystem::canonical(path, error);
+        if (!error) path = std::filesystem::relative(target, error).string();
+        if (error) path = files[i];
+      }
+      found[i] = blame_file(path);
     }
   };
   size_t helpers = std::min<size_t>(static_cast<size_t>(std::max(jobs, 1)), files.size());

@@ -243,6 +243,11 @@ TEST(Stale, EachStringIsJudgedByItsHistory) {
   EXPECT_EQ(0, plain.status);
   EXPECT_EQ(0, f.run({"--check", "--fail-on=warning", TRANSLATION}).status);
 
+  // A link is judged by the history of the file it leads to.
+  fs::create_symlink(fs::path(TRANSLATION).filename(), f.game / "lang/link.txt");
+  ProcessResult linked = f.run({"--check", "--stale", "lang/link.txt"});
+  EXPECT_EQ(f.expected_warnings("lang/link.txt"), linked.err);
+
   // An untracked translation has no history: every line is fresh.
   ProcessResult untracked = f.run({"--check", "--stale", "--fail-on=warning", UNTRACKED});
   EXPECT_EQ("", untracked.err);
