@@ -90,7 +90,7 @@ void describe(const Run& run, TranslationStatus& status) {
 // blames worked, is an error of this translation.
 void judge_stale(Run& run, StaleHistory& history, std::vector<StaleString>& stale) {
   std::string error;
-  stale = history.judge(*run.master, run.translation, error);
+  stale = history.judge(*run.master, run.translation, run.workers, error);
   if (!error.empty()) {
     ScopedLocation at_file(run.diag, run.translation.file, 0);
     run.diag.report_error("--stale cannot read the history: %s", error.c_str());

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace lexicomp {
 
@@ -60,9 +61,20 @@ const StaleHistory::Commit& StaleHistory::commit_texts(const Master& today,
 }
 
 std::vector<StaleString> StaleHistory::judge(const Master& today, const Translation& translation,
-                                             std::string& error) {
+                                             WorkerPool* workers, std::string& error) {
   auto found = blames_.find(translation.file);
   if (found == blames_.end() || !found->second.tracked) return {};
+  // Every commit's master is read once for the whole run. Translations that start each at
+  // another place of their list read different ones at once rather than wait for each other.
+  std::vector<const std::string*> commits;
+  std::unordered_set<std::string_view> seen;
+  for (const BlameLine& line : found->second.lines) {
+    if (line.committed && seen.insert(line.commit).second) commits.push_back(&line.commit);
+  }
+  const size_t start =
+      commits.empty() ? 0 : std::hash<std::string>()(translation.file) % commits.size();
+  run_parts(workers, commits.size(),
+            [&](size_t k) { commit_texts(today, *commits[(start + k) % commits.size()]); });
   static const OldMasterTexts none;
   // Neighbouring lines mostly share their commit: the shared cache is asked once per commit.
   std::unordered_map<std::string, const OldMasterTexts*> asked;

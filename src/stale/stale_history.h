@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/worker_pool.h"
 #include "history/git_history.h"
 #include "run/master.h"
 #include "stale/stale_strings.h"
@@ -29,8 +30,9 @@ class StaleHistory {
   const std::string& failed_file() const { return failed_file_; }
 
   // The stale strings of `translation`, read against `today`; `error` set when git failed.
+  // The master files of its commits are read on `workers`.
   std::vector<StaleString> judge(const Master& today, const Translation& translation,
-                                 std::string& error);
+                                 WorkerPool* workers, std::string& error);
 
  private:
   struct Commit {

@@ -8,6 +8,19 @@
 
 namespace lexicomp {
 
+void OldMasterTexts::add(uint32_t id, std::string_view text) {
+  ids_.push_back(id);
+  starts_.push_back(texts_.size());
+  texts_ += text;
+  texts_ += '\0';
+}
+
+const char* OldMasterTexts::find(uint32_t id) const {
+  auto found = std::lower_bound(ids_.begin(), ids_.end(), id);
+  if (found == ids_.end() || *found != id) return nullptr;
+  return texts_.c_str() + starts_[static_cast<size_t>(found - ids_.begin())];
+}
+
 OldMasterTexts changed_master_texts(const Master& today, const std::string* old_bytes) {
   OldMasterTexts changed;
   if (old_bytes == nullptr) return changed;
@@ -20,7 +33,7 @@ OldMasterTexts changed_master_texts(const Master& today, const std::string* old_
   for_each_string(today.table, [&](uint32_t id, const StringEntry& entry) {
     const StringEntry* then = find_string(old.master->table, entry.name);
     if (then != nullptr && std::strcmp(then->master_text, entry.master_text) != 0) {
-      changed.by_id.emplace(id, then->master_text);
+      changed.add(id, then->master_text);
     }
   });
   return changed;
@@ -32,13 +45,11 @@ std::vector<StaleString> find_stale_strings(const Master& today, const Translati
   std::vector<StaleString> stale;
   if (translation.strings.empty()) return stale;
   // The old text of `id` when `line` came from a commit whose master text differs from today's.
-  auto old_text_at = [&](uint32_t id, int32_t line) -> const std::string* {
+  auto old_text_at = [&](uint32_t id, int32_t line) -> const char* {
     if (line < 1 || static_cast<size_t>(line) > blame.size()) return nullptr;
     const BlameLine& from = blame[static_cast<size_t>(line) - 1];
     if (!from.committed) return nullptr;
-    const OldMasterTexts& texts = texts_of(from.commit);
-    auto found = texts.by_id.find(id);
-    return found == texts.by_id.end() ? nullptr : &found->second;
+    return texts_of(from.commit).find(id);
   };
   for_each_string(today.table, [&](uint32_t id, const StringEntry&) {
     const TranslatedString& own = translation.strings[id];
@@ -50,11 +61,11 @@ std::vector<StaleString> find_stale_strings(const Master& today, const Translati
     std::sort(case_lines.begin(), case_lines.end());
     lines.insert(lines.end(), case_lines.begin(), case_lines.end());
     for (int32_t line : lines) {
-      const std::string* old_text = old_text_at(id, line);
+      const char* old_text = old_text_at(id, line);
       if (old_text == nullptr) continue;
       const BlameLine& from = blame[static_cast<size_t>(line) - 1];
       stale.push_back({id, line, from.commit, author_date(from.author_time, from.author_tz),
-                       *old_text, own.text});
+                       old_text, own.text});
       return;
     }
   });

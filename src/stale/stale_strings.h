@@ -4,7 +4,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "history/git_history.h"
@@ -16,8 +15,19 @@ namespace lexicomp {
 
 // The master texts of one commit that differ from today's, by today's id. A string the master
 // of that commit lacks, or a master that commit has not or that cannot be read, has none.
-struct OldMasterTexts {
-  std::unordered_map<uint32_t, std::string> by_id;
+// Kept for every commit that a translated line comes from, so held in one block of bytes.
+class OldMasterTexts {
+ public:
+  // Ids in ascending order.
+  void add(uint32_t id, std::string_view text);
+  // Its text then, or null when the commit gave it the text of today or none.
+  const char* find(uint32_t id) const;
+  size_t size() const { return ids_.size(); }
+
+ private:
+  std::vector<uint32_t> ids_;
+  std::vector<size_t> starts_;
+  std::string texts_;  // each ends in a NUL
 };
 
 // Compare the master file's bytes as a commit had them with today's master; null bytes: the

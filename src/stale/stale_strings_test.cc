@@ -178,10 +178,11 @@ TEST(StaleStrings, AnOldMasterIsReadWithoutAWord) {
   OldMasterTexts none = changed_master_texts(today, &unreadable);
   EXPECT_EQ("", testing::internal::GetCapturedStderr());
   EXPECT_EQ("", master.messages);
-  ASSERT_EQ(2u, texts.by_id.size());
-  EXPECT_EQ("one", texts.by_id.at(find_string(today.table, "A")->id));
-  EXPECT_EQ("Cherry then", texts.by_id.at(find_string(today.table, "C")->id));
-  EXPECT_TRUE(none.by_id.empty());
+  ASSERT_EQ(2u, texts.size());
+  EXPECT_STREQ("one", texts.find(find_string(today.table, "A")->id));
+  EXPECT_EQ(nullptr, texts.find(find_string(today.table, "B")->id));
+  EXPECT_STREQ("Cherry then", texts.find(find_string(today.table, "C")->id));
+  EXPECT_EQ(0u, none.size());
 }
 
 }  // namespace
