@@ -73,8 +73,9 @@ std::vector<StaleString> StaleHistory::judge(const Master& today, const Translat
   }
   const size_t start =
       commits.empty() ? 0 : std::hash<std::string>()(translation.file) % commits.size();
-  run_parts(workers, commits.size(),
-            [&](size_t k) { commit_texts(today, *commits[(start + k) % commits.size()]); });
+  rethrow_first_failure(run_parts(workers, commits.size(), [&](size_t k) {
+    commit_texts(today, *commits[(start + k) % commits.size()]);
+  }));
   static const OldMasterTexts none;
   // Neighbouring lines mostly share their commit: the shared cache is asked once per commit.
   std::unordered_map<std::string, const OldMasterTexts*> asked;
