@@ -163,6 +163,7 @@ TEST_F(History, FilesAsTheyWereInACommit) {
   std::string big(3 << 20, 'b');  // more than a pipe holds
   repo.write("lang/" + ODD_NAME, "old\n");
   repo.write("table/big.txt", big);
+  repo.write("..dots.txt", "dots\n");
   repo.write("english.txt", std::string("no newline at the end \0 nul", 27));
   std::string first = repo.commit("first", "2024-01-01T10:00:00+0000");
   repo.write("lang/" + ODD_NAME, "new\n");
@@ -189,6 +190,7 @@ TEST_F(History, FilesAsTheyWereInACommit) {
       {std::string(40, '1'), ODD_NAME, std::nullopt},  // no such commit
       {"no-such-branch", ODD_NAME, std::nullopt},
       {second, ODD_NAME, "new\n"},  // asked again, the same process
+      {first, "../..dots.txt", "dots\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.commit + ":" + c.path);
@@ -199,9 +201,20 @@ TEST_F(History, FilesAsTheyWereInACommit) {
   std::string error;
   EXPECT_EQ(objects.file_at(first, "a\nb", error), std::nullopt);
   EXPECT_EQ(error, "git cat-file cannot be asked for a name that holds a line break");
-  // Still answers after a request it refused.
+  error.clear();
+  EXPECT_EQ(objects.file_at(first, "../../elsewhere.txt", error), std::nullopt);
+  EXPECT_EQ(error, "'../../elsewhere.txt' is outside the repository");
+  error.clear();
+  EXPECT_EQ(objects.file_at("", ODD_NAME, error), std::nullopt);
+  EXPECT_EQ(error, "git cat-file was asked for a file of no commit");
+  error.clear();
+  EXPECT_EQ(objects.file_at(first, "/", error), std::nullopt);
+  EXPECT_EQ(error, "'/' is outside the repository");
+  // Still answers after the requests it refused.
   error.clear();
   EXPECT_EQ(objects.file_at(first, ODD_NAME, error), "old\n");
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(objects.file_at(first, "../lang/sub/../" + ODD_NAME, error), "old\n");
   EXPECT_EQ(error, "");
 
   // From several threads at once, one request at a time.
@@ -224,9 +237,10 @@ TEST_F(History, FilesAsTheyWereInACommit) {
 // A git that dies under cat-file's requests is an error for each of them, not a crash.
 TEST_F(History, CatFileThatDiesIsAnError) {
   TempDir bin;
-  bin.write("git",
-            "#!/bin/sh\nread request\nprintf 'abc blob 100\\nshort'\n"
-            "echo 'fatal: gone' >&2\nexit 2\n");
+  bin.write(
+      "git",
+      "#!/bin/sh\ntest \"$1\" = rev-parse && exit 0\nread request\nprintf 'abc blob 100\\nshort'\n"
+      "echo 'fatal: gone' >&2\nexit 2\n");
   fs::permissions(bin.path() / "git", fs::perms::owner_all);
   ScopedEnv path("PATH", bin.path().string() + ":/usr/bin:/bin");
   GitObjects objects;

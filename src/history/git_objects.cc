@@ -10,7 +10,8 @@ struct GitObjects::Process {
   GitChild child;
   std::string out;  // what git wrote and was not yet taken
   std::string err;
-  std::string broken;  // why no more can be asked of it, once it failed
+  std::string broken;            // why no more can be asked of it, once it failed
+  std::filesystem::path prefix;  // the working directory within the work tree
 };
 
 namespace {
@@ -56,6 +57,10 @@ GitObjects::~GitObjects() {
 
 std::optional<std::string> GitObjects::file_at(const std::string& commit, const std::string& path,
                                                std::string& error) {
+  if (commit.empty()) {
+    error = "git cat-file was asked for a file of no commit";  // ":path" would be the index's
+    return std::nullopt;
+  }
   if (path.find('\n') != std::string::npos || commit.find('\n') != std::string::npos) {
     error = "git cat-file cannot be asked for a name that holds a line break";
     return std::nullopt;
@@ -63,17 +68,29 @@ std::optional<std::string> GitObjects::file_at(const std::string& commit, const 
   std::lock_guard<std::mutex> lock(mutex_);
   if (process_ == nullptr) {
     process_ = new Process;
-    if (!process_->child.start({"cat-file", "--batch"})) {
+    GitOutput prefix = run_git({"rev-parse", "--show-prefix"});
+    if (!prefix.started || prefix.status != 0) {
+      process_->broken = git_failure(prefix.started ? "git rev-parse" : "git cat-file", prefix);
+    } else if (!process_->child.start({"cat-file", "--batch"})) {
       process_->broken = "git cat-file: git is not on PATH";
     }
+    if (!prefix.out.empty()) prefix.out.pop_back();
+    process_->prefix = prefix.out;
   }
   Process& process = *process_;
   if (!process.broken.empty()) {
     error = process.broken;
     return std::nullopt;
   }
+  std::string relative = relative_to_working_directory(path);
+  // git would end on a path outside the work tree, and answer no more requests.
+  std::filesystem::path inside = (process.prefix / relative).lexically_normal();
+  if (!inside.empty() && *inside.begin() == "..") {
+    error = "'" + path + "' is outside the repository";
+    return std::nullopt;
+  }
   // "./" makes git read the path from the working directory, as lexicomp was given it.
-  std::string request = commit + ":./" + relative_to_working_directory(path);
+  std::string request = commit + ":./" + relative;
   std::string_view header;
   int64_t size = -1;
   size_t length = 0;

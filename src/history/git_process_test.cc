@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -95,6 +97,21 @@ TEST(RunGit, ReportsTheExitOfAGitThatIsNotGit) {
   EXPECT_EQ(output.out, "abc out\n");
   EXPECT_EQ(output.err, "hint: first\nfatal: the reason  \n");
   EXPECT_EQ(git_failure("git x", output), "git x failed: fatal: the reason");
+}
+
+// git holds no other file of lexicomp's open: not an output being written, nor the pipes of
+// another git, whose reader would otherwise wait for their end as long as this git lives.
+TEST(RunGit, GitGetsOnlyItsStandardStreams) {
+  TempDir bin;
+  bin.write("git", "#!/bin/sh\nexec ls /proc/self/fd\n");
+  std::filesystem::permissions(bin.path() / "git", std::filesystem::perms::owner_all);
+  ScopedEnv path("PATH", bin.path().string() + ":/usr/bin:/bin");
+  int inherited = open("/dev/null", O_RDONLY);  // as an output opened without O_CLOEXEC
+  ASSERT_GE(inherited, 0);
+  GitOutput output = run_git({});
+  close(inherited);
+  EXPECT_EQ(output.status, 0);
+  EXPECT_EQ(output.out, "0\n1\n2\n3\n");  // 3: ls's own look at the directory
 }
 
 TEST(RunGit, FailureNamesGitsReasonOrItsExit) {
