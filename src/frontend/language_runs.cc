@@ -31,6 +31,8 @@ int32_t helpers_wanted(const Options& options, size_t job_count,
   uintmax_t largest = 0;
   for (uintmax_t size : translation_sizes) largest = std::max(largest, size);
   uintmax_t useful = std::max<uintmax_t>(job_count, 1 + (bytes + largest) / BYTES_PER_HELPER);
+  // --stale reads the master of every commit the blames name, each on a thread of its own.
+  if (options.stale) useful = std::max<uintmax_t>(useful, static_cast<uintmax_t>(options.jobs));
   return static_cast<int32_t>(std::min<uintmax_t>(std::max(options.jobs, 1), useful)) - 1;
 }
 
