@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -27,12 +29,23 @@ StaleHistory::StaleHistory(const std::vector<std::string>& files, int32_t jobs) 
         if (!error) path = std::filesystem::relative(target, error).string();
         if (error) path = files[i];
       }
-      found[i] = blame_file(path);
+      try {
+        found[i] = blame_file(path);
+      } catch (const std::bad_alloc&) {
+        found[i].error = "out of memory";
+      }
     }
   };
   size_t helpers = std::min<size_t>(static_cast<size_t>(std::max(jobs, 1)), files.size());
   std::vector<std::thread> threads;
-  for (size_t k = 1; k < helpers; ++k) threads.emplace_back(blame_next);
+  for (size_t k = 1; k < helpers; ++k) {
+    // Where the system gives no more threads, those there are blame the rest.
+    try {
+      threads.emplace_back(blame_next);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
   blame_next();
   for (std::thread& thread : threads) thread.join();
   for (size_t i = 0; i < files.size(); ++i) {
