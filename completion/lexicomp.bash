@@ -8,8 +8,8 @@ _lexicomp() {
   local base="-v --version -t --todo -w --warning -h --help"
   # An option that takes a value ends with '='; the order is that of --help-all.
   local extension="--all --jobs= --check --keep-going --stats --stats= --min-complete= --skip-below=
-    --fail-on= --lint --diagnostics= --path-prefix= --output-dir= --report= --pseudo=
-    --dump= --verify= --help-all --to-latin1"
+    --fail-on= --lint --diagnostics= --path-prefix= --output-dir= --report= --stale
+    --pseudo= --dump= --verify= --help-all --to-latin1"
   COMPREPLY=()
 
   # Find the option whose value is being completed. Where '=' breaks words (the default),

@@ -49,6 +49,7 @@ bool set_lint(Options& o, std::string_view, std::string&) { return o.lint = true
 bool set_keep_going(Options& o, std::string_view, std::string&) { return o.keep_going = true; }
 bool set_help_all(Options& o, std::string_view, std::string&) { return o.help_all = true; }
 bool set_to_latin1(Options& o, std::string_view, std::string&) { return o.to_latin1 = true; }
+bool set_stale(Options& o, std::string_view, std::string&) { return o.stale = true; }
 
 bool set_jobs(Options& o, std::string_view value, std::string& fault) {
   int32_t jobs = 0;
@@ -190,6 +191,8 @@ const OptionRow OPTION_ROWS[] = {
      FIT_VERIFY},
     {"report", Value::REQUIRED, "FILE", Scope::TRANSLATION_OR_ALL,
      "also write FILE, an HTML page of the state of the translations", set_report},
+    {"stale", Value::NONE, "", Scope::TRANSLATION_OR_ALL,
+     "warn about translations whose master text changed since, from the git history", set_stale},
     {"pseudo", Value::REQUIRED, "FILE", Scope::MASTER_OR_ALL,
      "also write FILE, a pseudo-localised pack of the master strings", set_pseudo},
     {"dump", Value::REQUIRED, "PACK", Scope::ACTION,

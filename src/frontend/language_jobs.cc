@@ -86,6 +86,18 @@ void describe(const Run& run, TranslationStatus& status) {
   });
 }
 
+// --stale: the warnings of the translation's stale strings. A git that fails now, after the
+// blames worked, is an error of this translation.
+void judge_stale(Run& run, StaleHistory& history, std::vector<StaleString>& stale) {
+  std::string error;
+  stale = history.judge(*run.master, run.translation, run.workers, error);
+  if (!error.empty()) {
+    ScopedLocation at_file(run.diag, run.translation.file, 0);
+    run.diag.report_error("--stale cannot read the history: %s", error.c_str());
+  }
+  report_stale_strings(run, stale);
+}
+
 // The pseudo pack beside the master's outputs. Its warnings repeat the master pack's and are
 // dropped; a fatal problem is its own and is shown.
 bool write_pseudo_pack(const Run& run, std::string& messages) {
@@ -129,9 +141,11 @@ TranslationStatus compile_translation(const JobGround& ground, const Master& mas
   if (!options.report_file.empty()) run->diag.recorded = &recorded;
   const std::string pack = output_path(options, derive_pack_name(file));
   RecordState state = RecordState::FATAL;
+  std::vector<StaleString> stale;
   bool survived = survive_fatal(run->diag, [&] {
     read_language_bytes(*run, file, early != nullptr ? std::move(*early) : read_file_bytes(file),
                         false);
+    if (ground.history != nullptr) judge_stale(*run, *ground.history, stale);
     if (options.skip_below >= 0) {
       ResultRecord read = translation_record(*run, pack);
       if (below_percentage(read.translated, read.strings, options.skip_below)) {
@@ -176,7 +190,11 @@ TranslationStatus compile_translation(const JobGround& ground, const Master& mas
   status.record = translation_record(*run, pack);
   status.record.state = survived ? state : RecordState::FATAL;
   take_counts(status.record, run->diag);
-  if (!options.report_file.empty()) describe(*run, status);
+  if (ground.history != nullptr) status.record.stale = static_cast<int64_t>(stale.size());
+  if (!options.report_file.empty()) {
+    describe(*run, status);
+    status.stale = std::move(stale);
+  }
   if (options.keep_going) order_lines_per_file(recorded);
   status.messages = std::move(recorded);
   status.kept_going = options.keep_going;

@@ -11,6 +11,7 @@
 #include "report/translation_status.h"
 #include "run/options.h"
 #include "run/run.h"
+#include "stale/stale_history.h"
 
 namespace lexicomp {
 
@@ -20,6 +21,7 @@ struct JobGround {
   const Options& options;
   WorkerPool& workers;
   ReleasedFiles& released;
+  StaleHistory* history = nullptr;  // with --stale
 };
 
 // One translation against the shared master, from its bytes when they were read already

@@ -31,6 +31,8 @@ int32_t helpers_wanted(const Options& options, size_t job_count,
   uintmax_t largest = 0;
   for (uintmax_t size : translation_sizes) largest = std::max(largest, size);
   uintmax_t useful = std::max<uintmax_t>(job_count, 1 + (bytes + largest) / BYTES_PER_HELPER);
+  // --stale reads the master of every commit the blames name, each on a thread of its own.
+  if (options.stale) useful = std::max<uintmax_t>(useful, static_cast<uintmax_t>(options.jobs));
   return static_cast<int32_t>(std::min<uintmax_t>(std::max(options.jobs, 1), useful)) - 1;
 }
 
@@ -59,7 +61,7 @@ bool ends_with(const std::string& name, const char* ending, bool any_case) {
 }  // namespace
 
 RunOutcome run_languages(const Options& options, bool write_master,
-                         const std::vector<std::string>& translations) {
+                         const std::vector<std::string>& translations, StaleHistory* history) {
   RunOutcome outcome;
   // The master's outputs are one more job beside the translations: they only read the master.
   const size_t leading = write_master ? 1 : 0;
@@ -68,7 +70,7 @@ RunOutcome run_languages(const Options& options, bool write_master,
   WorkerPool workers(helpers_wanted(options, count, sizes));
   // The packs replaced are let go of while the jobs go on.
   ReleasedFiles released;
-  const JobGround ground{options, workers, released};
+  const JobGround ground{options, workers, released, history};
   auto run = std::make_unique<Run>(options);
   run->threads = options.jobs;
   run->workers = &workers;

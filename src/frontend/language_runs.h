@@ -6,6 +6,7 @@
 
 #include "frontend/run_outcome.h"
 #include "run/options.h"
+#include "stale/stale_history.h"
 
 namespace lexicomp {
 
@@ -13,9 +14,11 @@ namespace lexicomp {
 // run and --all), then compile every file of `translations` against it: in parallel, each on
 // its own overlay of the shared master, their messages printed in the order given, each
 // block whole. A fatal problem of one translation ends only that one; one of the master's
-// reading ends everything. `options.jobs` must be set (at least 1).
+// reading ends everything. `options.jobs` must be set (at least 1). With `history`, each
+// translation's stale strings are judged by it.
 RunOutcome run_languages(const Options& options, bool write_master,
-                         const std::vector<std::string>& translations);
+                         const std::vector<std::string>& translations,
+                         StaleHistory* history = nullptr);
 
 // The translations of --all: every lang/*.txt but the master (regular files or links to them),
 // in bytewise name order. Files that look like translations but are not compiled (another

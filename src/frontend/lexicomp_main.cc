@@ -1,6 +1,7 @@
 #include "frontend/lexicomp_main.h"
 
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "convert/to_latin1.h"
 #include "frontend/extension_options.h"
 #include "frontend/language_runs.h"
+#include "history/git_history.h"
 #include "inspect/pack_dump.h"
 #include "inspect/pack_verify.h"
 
@@ -39,12 +41,44 @@ void print_notices(const RunOutcome& outcome, const Options& options) {
   for (const ResultRecord& record : outcome.translations) notice(record);
 }
 
+// --stale: the history is asked for before anything is read, and a run it cannot be had for
+// is one error line, about the translation or, under --all, the whole run.
+std::unique_ptr<StaleHistory> read_history(const Options& options,
+                                           const std::vector<std::string>& translations) {
+  // It says what --stale needs.
+  std::string cause = history_unavailable();
+  std::string file = options.all ? MASTER_FILE : options.translation_file;
+  std::unique_ptr<StaleHistory> history;
+  if (cause.empty()) {
+    history = std::make_unique<StaleHistory>(translations, options.jobs);
+    if (history->failed()) {
+      cause = "--stale cannot read the history: " + history->failure();
+      file = history->failed_file();
+    }
+  }
+  if (cause.empty()) return history;
+  Diagnostics diag;
+  print_as_options_say(diag, options);
+  ScopedLocation at(diag, file, 0);
+  diag.report_error("%s", cause.c_str());
+  return nullptr;
+}
+
 int run(const Options& options) {
   std::vector<std::string> translations;
+  std::vector<std::string> not_compiled;
+  if (options.all) {
+    translations = find_translations(not_compiled);
+  } else if (options.action == Action::TRANSLATION_RUN) {
+    translations.push_back(options.translation_file);
+  }
+  std::unique_ptr<StaleHistory> history;
+  if (options.stale) {
+    history = read_history(options, translations);
+    if (history == nullptr) return 1;
+  }
   int32_t not_compiled_warnings = 0;
   if (options.all) {
-    std::vector<std::string> not_compiled;
-    translations = find_translations(not_compiled);
     Diagnostics diag;
     print_as_options_say(diag, options);
     for (const std::string& file : not_compiled) {
@@ -53,12 +87,10 @@ int run(const Options& options) {
       diag.report_warning("not compiled: --all compiles the files lang/*.txt");
     }
     not_compiled_warnings = diag.warning_count;
-  } else if (options.action == Action::TRANSLATION_RUN) {
-    translations.push_back(options.translation_file);
   }
   bool write_master = options.action == Action::MASTER_RUN;
 
-  RunOutcome outcome = run_languages(options, write_master, translations);
+  RunOutcome outcome = run_languages(options, write_master, translations, history.get());
   outcome.other_warnings = not_compiled_warnings;
   if (options.stats != StatsFormat::NONE) print_stats(outcome, options.stats);
   if (options.diagnostics == DiagnosticFormat::GITHUB) print_notices(outcome, options);

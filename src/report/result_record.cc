@@ -62,6 +62,7 @@ std::string record_json(const ResultRecord& r) {
     add_field(out, "missing", r.missing);
     add_field(out, "unknown", r.unknown);
     add_field(out, "untranslated", r.rejected + r.missing);
+    if (r.stale >= 0) add_field(out, "stale", r.stale);
     out += ", \"percent\": " + tenths_text(percent_tenths(r.translated, r.strings));
   }
   add_field(out, "warnings", r.warnings);
@@ -142,6 +143,7 @@ std::string record_text(const ResultRecord& r) {
            std::to_string(r.rejected + r.missing) + " untranslated (" + std::to_string(r.rejected) +
            " rejected, " + std::to_string(r.missing) + " missing), " + std::to_string(r.unknown) +
            " unknown";
+    if (r.stale >= 0) out += ", " + std::to_string(r.stale) + " stale";
   }
   if (r.state != RecordState::WRITTEN) {
     out += " [";

@@ -25,6 +25,7 @@ struct ResultRecord {
   int64_t rejected = 0;
   int64_t missing = 0;
   int64_t unknown = 0;
+  int64_t stale = -1;  // translated strings whose master text changed since; -1: not judged
   int32_t warnings = 0;
   int32_t errors = 0;
   RecordState state = RecordState::WRITTEN;

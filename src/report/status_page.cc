@@ -73,6 +73,11 @@ constexpr std::string_view STYLE =
     ".x{font-family:ui-monospace,monospace;font-size:.8em;color:#a40e26;background:#ffebe9;"
     "border-radius:2px;padding:0 1px}\n";
 
+// Only a run with --stale has stale strings; without it the page stays as it was.
+constexpr std::string_view STALE_STYLE =
+    ".S{background:#2da44e repeating-linear-gradient(135deg,transparent 0 3px,"
+    "rgba(255,255,255,.55) 3px 6px)}\n";
+
 void append_hex_byte(std::string& out, unsigned char byte) {
   const char* digits = "0123456789ABCDEF";
   out += digits[byte >> 4];
@@ -164,14 +169,17 @@ const char* state_meaning(RecordState state, bool kept_going) {
 
 // Flex weights are the counts themselves, so the parts add up to the whole bar exactly with
 // no rounding; a part that is not empty keeps a sliver so that it never disappears.
+// Stale strings are a part of the translated ones, shown beside the rest of them.
 void append_bar(std::string& out, const ResultRecord& r) {
   out += "<div class=bar title=\"";
-  out += std::to_string(r.translated) + " translated, " + std::to_string(r.rejected) +
-         " rejected, " + std::to_string(r.missing) + " missing\">";
+  out += std::to_string(r.translated) + " translated, ";
+  if (r.stale >= 0) out += std::to_string(r.stale) + " of them stale, ";
+  out += std::to_string(r.rejected) + " rejected, " + std::to_string(r.missing) + " missing\">";
+  const int64_t stale = r.stale > 0 ? r.stale : 0;
   const struct {
     const char* cls;
     int64_t count;
-  } parts[] = {{"T", r.translated}, {"R", r.rejected}, {"M", r.missing}};
+  } parts[] = {{"T", r.translated - stale}, {"S", stale}, {"R", r.rejected}, {"M", r.missing}};
   for (const auto& part : parts) {
     if (part.count == 0) continue;
     out += "<i class=";
@@ -202,10 +210,12 @@ void append_summary_row(std::string& out, const TranslationStatus& t, size_t ind
   append_language(out, t);
   out += "<td class=\"n pc\">" + tenths_text(percent_tenths(r.translated, r.strings)) + "%<td>";
   append_bar(out, r);
-  out += "<td class=n>" + std::to_string(r.translated) + "<td class=n>" +
-         std::to_string(r.rejected) + "<td class=n>" + std::to_string(r.missing) + "<td class=n>" +
-         std::to_string(r.unknown) + "<td><span class=\"st " + state_name(r.state) + "\" title=\"" +
-         state_meaning(r.state, t.kept_going) + "\">" + state_name(r.state) + "</span>\n";
+  out += "<td class=n>" + std::to_string(r.translated);
+  if (r.stale >= 0) out += "<td class=n>" + std::to_string(r.stale);
+  out += "<td class=n>" + std::to_string(r.rejected) + "<td class=n>" + std::to_string(r.missing) +
+         "<td class=n>" + std::to_string(r.unknown) + "<td><span class=\"st " +
+         state_name(r.state) + "\" title=\"" + state_meaning(r.state, t.kept_going) + "\">" +
+         state_name(r.state) + "</span>\n";
 }
 
 // A row of a list of lines, up to its first cell after "file:line".
@@ -234,6 +244,26 @@ void append_rejected(std::string& out, const TranslationStatus& t) {
       warnings.remove_prefix(end + 1);
     }
     append_latin1(out, warnings);
+    out += "\n";
+  }
+  out += "</table>\n";
+}
+
+void append_stale(std::string& out, const Master& master, const TranslationStatus& t) {
+  out += "<h3>Stale strings (" + std::to_string(t.stale.size()) +
+         ")</h3>\n<p class=note>Translated when the master text was another; each still ships "
+         "until its translation is reviewed.</p>\n<table class=l><tr><th>Line<th>Name<th>"
+         "Translated in<th>Master text then<th>Master text now<th>Translation\n";
+  for (const StaleString& one : t.stale) {
+    const StringEntry* entry = master.table.slots[one.id];
+    start_line_row(out, t.record.file, one.line);
+    append_latin1(out, entry->name);
+    out += "<td>" + one.commit.substr(0, 12) + " (" + one.date + ")<td class=t>";
+    append_latin1(out, one.old_text);
+    out += "<td class=t>";
+    append_latin1(out, entry->master_text);
+    out += "<td class=t>";
+    append_latin1(out, one.translation);
     out += "\n";
   }
   out += "</table>\n";
@@ -322,6 +352,9 @@ void append_section(std::string& out, const Master& master, const TranslationSta
         count_of(static_cast<int64_t>(t.missing_ids.size()), "missing string", "missing strings") +
         ", " + count_of(static_cast<int64_t>(t.rejected.size()), "rejected line", "rejected lines");
   }
+  if (r.stale >= 0) {
+    out += " &middot; " + count_of(r.stale, "stale string", "stale strings");
+  }
   const bool failed = r.state == RecordState::FAILED || r.state == RecordState::FATAL;
   if (failed) {
     size_t errors = t.messages.size() + master.errors.size();
@@ -341,6 +374,7 @@ void append_section(std::string& out, const Master& master, const TranslationSta
   }
   if (failed) append_failure(out, master, t);
   if (!t.rejected.empty()) append_rejected(out, t);
+  if (!t.stale.empty()) append_stale(out, master, t);
   if (!t.missing_ids.empty()) append_missing(out, master, t);
   if (t.missing_ids.empty() && t.rejected.empty()) {
     out += "<p class=note>Every string has its translation.</p>\n";
@@ -360,7 +394,10 @@ std::string status_page(const Master& master, const std::vector<TranslationStatu
       "<!DOCTYPE html>\n<html lang=en>\n<head>\n<meta charset=utf-8>\n"
       "<meta name=viewport content=\"width=device-width,initial-scale=1\">\n"
       "<title>Translation status</title>\n<style>\n";
+  bool judged = false;  // --stale
+  for (const TranslationStatus& t : translations) judged = judged || t.record.stale >= 0;
   out += STYLE;
+  if (judged) out += STALE_STYLE;
   out += "</style>\n</head>\n<body>\n<h1>Translation status</h1>\n<p class=sub>Master ";
   append_path(out, master.file);
   if (master.lang.lang_name[0] != '\0') {
@@ -371,13 +408,16 @@ std::string status_page(const Master& master, const std::vector<TranslationStatu
          count_of(static_cast<int64_t>(translations.size()), "translation", "translations") +
          ".</p>\n";
 
+  out += "<div class=lg><span><i class=T></i>translated</span>";
+  if (judged) out += "<span><i class=S></i>stale (translated, master text changed since)</span>";
   out +=
-      "<div class=lg><span><i class=T></i>translated</span><span><i class=R></i>rejected "
-      "(every line failed the check)</span><span><i class=M></i>missing (no line)</span>"
-      "</div>\n<table class=s>\n<tr><th>File<th>Language<th class=n>Done<th class=b>Progress"
-      "<th class=n><i class=T></i>Translated<th class=n><i class=R></i>Rejected<th class=n>"
-      "<i class=M></i>Missing<th class=n title=\"lines whose name the master lacks\">Unknown"
-      "<th>State\n";
+      "<span><i class=R></i>rejected (every line failed the check)</span><span><i class=M></i>"
+      "missing (no line)</span></div>\n<table class=s>\n<tr><th>File<th>Language<th class=n>"
+      "Done<th class=b>Progress<th class=n><i class=T></i>Translated";
+  if (judged) out += "<th class=n><i class=S></i>Stale";
+  out +=
+      "<th class=n><i class=R></i>Rejected<th class=n><i class=M></i>Missing<th class=n "
+      "title=\"lines whose name the master lacks\">Unknown<th>State\n";
   for (size_t i = 0; i < translations.size(); ++i) append_summary_row(out, translations[i], i + 1);
   out += "</table>\n";
 

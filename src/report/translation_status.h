@@ -6,6 +6,7 @@
 
 #include "report/result_record.h"
 #include "run/translation.h"
+#include "stale/stale_strings.h"
 
 namespace lexicomp {
 
@@ -19,6 +20,7 @@ struct TranslationStatus {
   std::vector<RecordedMessage> messages;  // its error and fatal messages, in the order printed
   bool kept_going = false;                // --keep-going: a fatal problem ended only its text
   std::vector<UnknownName> unknown_names;
+  std::vector<StaleString> stale;  // with --stale, in line order
 };
 
 }  // namespace lexicomp

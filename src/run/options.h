@@ -44,6 +44,7 @@ struct Options {
   std::string dump_pack;    // --dump: the pack to print
   std::string verify_pack;  // --verify: the pack to check
   bool to_latin1 = false;   // --to-latin1: convert the file argument in place
+  bool stale = false;       // judge the translations against the git history
 };
 
 // Where the output of relative name `name` goes under the options' output directory.

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "base/worker_pool.h"
+#include "history/git_history.h"
+#include "run/master.h"
+#include "stale/stale_strings.h"
+
+namespace lexicomp {
+
+// What --stale knows of the repository for one run: the blame of every translation, taken
+// before anything is read, and the master texts of each commit they name, read once however
+// many translations ask. Any thread may ask.
+class StaleHistory {
+ public:
+  // Blame `files` (`jobs` at once). On a failure: one line naming the cause, and `failed()`.
+  StaleHistory(const std::vector<std::string>& files, int32_t jobs);
+  StaleHistory(const StaleHistory&) = delete;
+  StaleHistory& operator=(const StaleHistory&) = delete;
+
+  const std::string& failure() const { return failure_; }
+  bool failed() const { return !failure_.empty(); }
+  // The file the failure is about.
+  const std::string& failed_file() const { return failed_file_; }
+
+  // The stale strings of `translation`, read against `today`; `error` set when git failed.
+  // The master files of its commits are read on `workers`.
+  std::vector<StaleString> judge(const Master& today, const Translation& translation,
+                                 WorkerPool* workers, std::string& error);
+
+ private:
+  struct Commit {
+    std::once_flag read;
+    OldMasterTexts texts;
+    std::string error;
+  };
+  const Commit& commit_texts(const Master& today, const std::string& commit);
+
+  std::map<std::string, Blame> blames_;
+  std::string failure_;
+  std::string failed_file_;
+  GitObjects objects_;
+  std::mutex mutex_;
+  std::map<std::string, std::unique_ptr<Commit>> commits_;
+};
+
+}  // namespace lexicomp
