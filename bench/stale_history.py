@@ -82,6 +82,9 @@ def make_repository(args, work):
         commit(number, [name])
     subprocess.run(["git", "fast-import", "--quiet"], input=bytes(stream), cwd=repo, check=True,
                    env=env)
+    # fast-import's own pack makes every blame and cat-file many times slower than the packs
+    # of a real repository.
+    subprocess.run(["git", "repack", "-q", "-a", "-d", "-f"], cwd=repo, check=True, env=env)
     subprocess.run(["git", "checkout", "-q", "main"], cwd=repo, check=True, env=env)
     return repo, names
 
@@ -105,17 +108,29 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
-    parser.add_argument("--work", help="where the repository goes (default: a temporary one)")
+    parser.add_argument("--work", help="where the repository goes (default: a temporary one); "
+                        "a repository made there before with the same arguments is used again")
     args = parser.parse_args()
     lexicomp = os.path.abspath(args.lexicomp)
 
     work = args.work or os.path.join("/tmp", "lexicomp-stale-bench-%d" % os.getpid())
-    if os.path.exists(work):
-        shutil.rmtree(work)
-    os.makedirs(work)
+    made = os.path.join(work, "made-with")
+    arguments = "%d %d %d %d\n" % (args.strings, args.translations, args.commits, args.seed)
+    reuse = args.work and os.path.exists(made) and open(made).read() == arguments
+    if not reuse:
+        if os.path.exists(work):
+            shutil.rmtree(work)
+        os.makedirs(work)
     try:
         started = time.perf_counter()
-        repo, names = make_repository(args, work)
+        if reuse:
+            repo = os.path.join(work, "repo")
+            names = ["english.txt"] + sorted(n for n in os.listdir(os.path.join(repo, "lang"))
+                                             if n.endswith(".txt") and n != "english.txt")
+        else:
+            repo, names = make_repository(args, work)
+            with open(made, "w") as f:
+                f.write(arguments)
         print("repository: %d strings, %d translations, %d commits, made in %.1f s" %
               (args.strings, args.translations, args.commits + 1,
                time.perf_counter() - started))

@@ -63,8 +63,10 @@ class GitObjects {
 
   // The bytes of `path` (relative to the working directory) as it was in `commit`; nullopt
   // when that commit has no such file, or on a failure, which sets `error` (git's message).
+  // `object`, when given, receives the name of the file's blob: commits that did not change
+  // the file give the same one.
   std::optional<std::string> file_at(const std::string& commit, const std::string& path,
-                                     std::string& error);
+                                     std::string& error, std::string* object = nullptr);
 
  private:
   struct Process;

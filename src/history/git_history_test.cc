@@ -217,6 +217,16 @@ TEST_F(History, FilesAsTheyWereInACommit) {
   EXPECT_EQ(objects.file_at(first, "../lang/sub/../" + ODD_NAME, error), "old\n");
   EXPECT_EQ(error, "");
 
+  // The blob's name: the same for commits that left the file alone, git's own for each.
+  std::string in_first, in_second, in_third;
+  objects.file_at(first, "../table/big.txt", error, &in_first);
+  objects.file_at(third, "../table/big.txt", error, &in_third);
+  objects.file_at(second, ODD_NAME, error, &in_second);
+  EXPECT_EQ(in_first, in_third);
+  EXPECT_EQ(in_first + "\n", repo.git({"rev-parse", first + ":table/big.txt"}).out);
+  EXPECT_EQ(in_second + "\n", repo.git({"rev-parse", second + ":lang/" + ODD_NAME}).out);
+  EXPECT_EQ(error, "");
+
   // From several threads at once, one request at a time.
   std::vector<std::thread> threads;
   std::vector<int> wrong(6, 0);

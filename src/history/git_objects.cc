@@ -56,7 +56,7 @@ GitObjects::~GitObjects() {
 }
 
 std::optional<std::string> GitObjects::file_at(const std::string& commit, const std::string& path,
-                                               std::string& error) {
+                                               std::string& error, std::string* object) {
   if (commit.empty()) {
     error = "git cat-file was asked for a file of no commit";  // ":path" would be the index's
     return std::nullopt;
@@ -120,6 +120,7 @@ std::optional<std::string> GitObjects::file_at(const std::string& commit, const 
   } else if (size_t type = header.find(' ');
              header.substr(type + 1, header.rfind(' ') - type - 1) == "blob") {
     bytes.emplace(process.out, header.size() + 1, static_cast<size_t>(size));
+    if (object != nullptr) object->assign(header.substr(0, type));
   }
   process.out.erase(0, length);
   return bytes;

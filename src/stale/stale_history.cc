@@ -67,8 +67,23 @@ const StaleHistory::Commit& StaleHistory::commit_texts(const Master& today,
     entry = slot.get();
   }
   std::call_once(entry->read, [&] {
-    std::optional<std::string> bytes = objects_.file_at(commit, MASTER_FILE, entry->error);
-    entry->texts = changed_master_texts(today, bytes ? &*bytes : nullptr);
+    // No master then: nothing to compare with, as for a master with the texts of today.
+    static const OldMasterTexts no_master;
+    std::string object;
+    std::optional<std::string> bytes = objects_.file_at(commit, MASTER_FILE, entry->error, &object);
+    if (!bytes) {
+      entry->texts = &no_master;
+      return;
+    }
+    Blob* blob;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      std::unique_ptr<Blob>& slot = blobs_[object];
+      if (slot == nullptr) slot = std::make_unique<Blob>();
+      blob = slot.get();
+    }
+    std::call_once(blob->read, [&] { blob->texts = changed_master_texts(today, &*bytes); });
+    entry->texts = &blob->texts;
   });
   return *entry;
 }
@@ -97,7 +112,7 @@ std::vector<StaleString> StaleHistory::judge(const Master& today, const Translat
                               const OldMasterTexts*& known = asked[commit];
                               if (known != nullptr) return *known;
                               const Commit& texts = commit_texts(today, commit);
-                              if (texts.error.empty()) return *(known = &texts.texts);
+                              if (texts.error.empty()) return *(known = texts.texts);
                               if (error.empty()) error = texts.error;
                               return *(known = &none);
                             });

@@ -35,9 +35,15 @@ class StaleHistory {
                                  WorkerPool* workers, std::string& error);
 
  private:
-  struct Commit {
+  // The master of a commit: that of its blob, which most commits share with others (those
+  // that did not change it), so each blob is read once.
+  struct Blob {
     std::once_flag read;
     OldMasterTexts texts;
+  };
+  struct Commit {
+    std::once_flag read;
+    const OldMasterTexts* texts = nullptr;
     std::string error;
   };
   const Commit& commit_texts(const Master& today, const std::string& commit);
@@ -48,6 +54,7 @@ class StaleHistory {
   GitObjects objects_;
   std::mutex mutex_;
   std::map<std::string, std::unique_ptr<Commit>> commits_;
+  std::map<std::string, std::unique_ptr<Blob>> blobs_;
 };
 
 }  // namespace lexicomp
