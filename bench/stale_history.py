@@ -131,9 +131,9 @@ def main():
             repo, names = make_repository(args, work)
             with open(made, "w") as f:
                 f.write(arguments)
-        print("repository: %d strings, %d translations, %d commits, made in %.1f s" %
+        print("repository: %d strings, %d translations, %d commits, %s" %
               (args.strings, args.translations, args.commits + 1,
-               time.perf_counter() - started))
+               "made before" if reuse else "made in %.1f s" % (time.perf_counter() - started)))
         env = git_env(work)
         translations = ["lang/" + n for n in names[1:]]
         largest = max(translations, key=lambda p: os.path.getsize(os.path.join(repo, p)))
