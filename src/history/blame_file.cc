@@ -14,6 +14,13 @@ Blame blame_file(const std::string& path) {
       blame.tracked = false;
       return blame;
     }
+    // A repository without a commit yet has no history: a file staged there is as new as an
+    // untracked one.
+    GitOutput head = run_git({"rev-parse", "--verify", "--quiet", "HEAD"});
+    if (head.started && head.status == 1) {
+      blame.tracked = false;
+      return blame;
+    }
   }
   if (!blamed.started || blamed.status != 0) {
     blame.error = git_failure("git blame", blamed);

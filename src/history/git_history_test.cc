@@ -142,6 +142,16 @@ TEST_F(History, UntrackedFilesHaveNoHistory) {
   expect_lines(blame_file("added.txt"), {{false, "", 0, ""}, {false, "", 0, ""}});
 }
 
+// Before the first commit there is no history at all: nothing is stale, and nothing fails.
+TEST_F(History, ARepositoryWithoutACommitHasNoHistory) {
+  repo.write("lang/staged.txt", "x\ny\n");
+  repo.git({"add", "--", "lang/staged.txt"});
+  ScopedDirectory in(repo.path());
+  Blame blame = blame_file("lang/staged.txt");
+  EXPECT_FALSE(blame.tracked);
+  EXPECT_EQ(blame.error, "");
+}
+
 TEST_F(History, BlameFailureSaysGitsReason) {
   repo.write("a.txt", "x\n");
   repo.commit("first", "2024-01-01T10:00:00+0000");
