@@ -18,9 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A file that fails: by its own fatal problem, or else by errors (its own or the master's).
+RecordState failed_state(const Diagnostics& diag) {
+  return diag.fatal_count != 0 ? RecordState::FATAL : RecordState::FAILED;
+}
+
 RecordState finished_state(const Diagnostics& diag, bool check) {
-  if (diag.fatal_count != 0) return RecordState::FATAL;
-  if (diag.error_count != 0) return RecordState::FAILED;
+  if (diag.fatal_count != 0 || diag.error_count != 0) return failed_state(diag);
   return check ? RecordState::CHECK : RecordState::WRITTEN;
 }
 
@@ -151,9 +155,8 @@ TranslationStatus compile_translation(const JobGround& ground, const Master& mas
       if (below_percentage(read.translated, read.strings, options.skip_below)) {
         skip_translation(*run, read);
         // A file with errors is failed all the same: it is broken, not only unfinished.
-        bool errors = master.failed() || run->diag.error_count != 0;
-        state = errors ? RecordState::FAILED : RecordState::SKIPPED;
-        if (run->diag.fatal_count != 0) state = RecordState::FATAL;
+        bool failed = master.failed() || run->diag.error_count != 0 || run->diag.fatal_count != 0;
+        state = failed ? failed_state(run->diag) : RecordState::SKIPPED;
         return;
       }
     }
@@ -176,7 +179,7 @@ TranslationStatus compile_translation(const JobGround& ground, const Master& mas
     // Kept going, a failed file is still encoded for what that finds, and not written.
     std::vector<std::string> pieces = language_pack_pieces(*run, options.untranslated_mode);
     if (failed) {
-      state = run->diag.fatal_count != 0 ? RecordState::FATAL : RecordState::FAILED;
+      state = failed_state(run->diag);
       return;
     }
     if (!options.check) {
@@ -212,12 +215,14 @@ TranslationStatus write_master_job(const JobGround& ground, Run& master_run,
   master_run.threads = threads();
   // Nothing is written, and no old output touched, once an error has been seen; kept going,
   // the pack is still encoded for what that finds.
-  bool written = master.failed()
-                     ? (!options.keep_going ||
-                        survive_fatal(master_run.diag,
-                                      [&] { language_pack_pieces(master_run, UNTRANSLATED_NONE); }))
-                     : survive_fatal(master_run.diag,
-                                     [&] { write_master_outputs(master_run, ground.released); });
+  bool written = true;
+  if (!master.failed()) {
+    written =
+        survive_fatal(master_run.diag, [&] { write_master_outputs(master_run, ground.released); });
+  } else if (options.keep_going) {
+    written = survive_fatal(master_run.diag,
+                            [&] { language_pack_pieces(master_run, UNTRANSLATED_NONE); });
+  }
   master_run.diag.print_held();
   status.record.state =
       written ? finished_state(master_run.diag, options.check) : RecordState::FATAL;

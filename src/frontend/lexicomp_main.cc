@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/count_of.h"
 #include "base/game_charset.h"
 #include "convert/to_latin1.h"
 #include "frontend/extension_options.h"

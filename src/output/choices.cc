@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/count_of.h"
 #include "output/codes.h"
 #include "output/encoder.h"
 #include "source/next_word.h"
@@ -27,10 +28,6 @@ int take_words(char*& cursor, char** words, int most) {
 void warn_at_string(Encoder& encoder, const std::string& what) {
   ScopedLocation at_string(encoder.diag, encoder.master_file, encoder.enc.current_string_line);
   encoder.diag.report_warning("'%s' is untranslated. %s", encoder.enc.current_string, what.c_str());
-}
-
-std::string counted(int n, const char* noun) {
-  return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
 }
 
 // Keep the first `expected` words, or repeat the last one up to that many.
@@ -127,8 +124,9 @@ void emit_gender_choice(Encoder& encoder, char* param, int32_t /*value*/) {
       }
       count = 1;
     } else {
-      warn_at_string(encoder, "Fitting english gender list of " + counted(count, "word") +
-                                  " to the language's " + counted(lang.gender_count, "gender"));
+      warn_at_string(encoder, "Fitting english gender list of " + count_of(count, "word", "words") +
+                                  " to the language's " +
+                                  count_of(lang.gender_count, "gender", "genders"));
       count = fit_words(words, count, lang.gender_count);
     }
   }

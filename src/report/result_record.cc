@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/count_of.h"
 #include "base/diagnostic_format.h"
 #include "base/game_charset.h"
 
@@ -125,10 +126,6 @@ std::string hundredths_text(int32_t hundredths) {
 
 bool below_percentage(int64_t translated, int64_t strings, int32_t hundredths) {
   return 10000 * translated < static_cast<int64_t>(hundredths) * strings;
-}
-
-std::string count_of(int64_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 std::string record_text(const ResultRecord& r) {

@@ -48,8 +48,6 @@ std::string hundredths_text(int32_t hundredths);
 // Whether t of s strings fall below P percent (in hundredths): 100·t < P·s, exactly.
 bool below_percentage(int64_t translated, int64_t strings, int32_t hundredths);
 
-// "1 string", "2 strings": the count and its noun in the number the count takes.
-std::string count_of(int64_t count, const char* one, const char* many);
 // "lang/german.txt: 58800 of 60000 strings translated (98.0%), ..." without its line end.
 std::string record_text(const ResultRecord& record);
 // {"master": {...}, "translations": [...]} and a line end; `master` may stand alone.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "base/count_of.h"
 #include "base/game_charset.h"
 #include "report/result_record.h"
 
