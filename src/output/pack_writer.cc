@@ -169,10 +169,18 @@ void encode_groups(Run& run, const TranslatedStrings& own, const uint32_t (&exte
         for (; p < extents[g]; ++p) {
           uint32_t id = g * GROUP_SIZE + p;
           const StringEntry* entry = table.slots[id];
+          if (entry == nullptr) {
+            // Sparse ids leave long runs of empty slots, one zero length each: appended at once.
+            uint32_t empty = 1;
+            while (p + empty < extents[g] && table.slots[id + empty] == nullptr) ++empty;
+            out.bytes.append(empty, '\0');
+            p += empty - 1;
+            continue;
+          }
           enc.put_length = 0;
           // A string whose master texts had faults reported is left alone: its pack is not
           // written, and encoding them would report them again.
-          if (entry != nullptr && !run.master->refused(id)) {
+          if (!run.master->refused(id)) {
             encode_entry(run, encoder, *entry, own.empty() ? NOT_TRANSLATED : own[id], mode, shown);
           }
           write_size_prefix(out, static_cast<uint32_t>(enc.put_length), run.diag);
