@@ -61,17 +61,27 @@ class GitObjects {
   GitObjects(const GitObjects&) = delete;
   GitObjects& operator=(const GitObjects&) = delete;
 
-  // The bytes of `path` (relative to the working directory) as it was in `commit`; nullopt
-  // when that commit has no such file, or on a failure, which sets `error` (git's message).
-  // `object`, when given, receives the name of the file's blob: commits that did not change
-  // the file give the same one.
+  // Start the processes that answer, so that the first requests need not wait for them.
+  void prepare();
+  // The name of the blob of `path` (relative to the working directory) as it was in `commit`:
+  // commits that did not change the file give the same one. nullopt when that commit has no
+  // such file, or on a failure, which sets `error` (git's message).
+  std::optional<std::string> blob_at(const std::string& commit, const std::string& path,
+                                     std::string& error);
+  // The bytes of the blob `name`; nullopt on a failure, which sets `error`.
+  std::optional<std::string> blob(const std::string& name, std::string& error);
+  // Both: the bytes of `path` as it was in `commit`.
   std::optional<std::string> file_at(const std::string& commit, const std::string& path,
-                                     std::string& error, std::string* object = nullptr);
+                                     std::string& error);
 
  private:
   struct Process;
-  std::mutex mutex_;
-  Process* process_ = nullptr;  // started at the first request
+  Process* process();
+  std::once_flag started_;
+  // Names and bytes come from two processes, so that a name is not asked behind a file's bytes.
+  std::mutex names_mutex_;
+  std::mutex bytes_mutex_;
+  Process* process_ = nullptr;  // made at the first request
 };
 
 }  // namespace lexicomp

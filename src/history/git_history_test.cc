@@ -228,10 +228,10 @@ TEST_F(History, FilesAsTheyWereInACommit) {
   EXPECT_EQ(error, "");
 
   // The blob's name: the same for commits that left the file alone, git's own for each.
-  std::string in_first, in_second, in_third;
-  objects.file_at(first, "../table/big.txt", error, &in_first);
-  objects.file_at(third, "../table/big.txt", error, &in_third);
-  objects.file_at(second, ODD_NAME, error, &in_second);
+  std::string in_first = objects.blob_at(first, "../table/big.txt", error).value_or("");
+  std::string in_third = objects.blob_at(third, "../table/big.txt", error).value_or("");
+  std::string in_second = objects.blob_at(second, ODD_NAME, error).value_or("");
+  EXPECT_EQ(objects.blob(in_second, error), "new\n");
   EXPECT_EQ(in_first, in_third);
   EXPECT_EQ(in_first + "\n", repo.git({"rev-parse", first + ":table/big.txt"}).out);
   EXPECT_EQ(in_second + "\n", repo.git({"rev-parse", second + ":lang/" + ODD_NAME}).out);
@@ -264,10 +264,12 @@ TEST_F(History, CatFileThatDiesIsAnError) {
   fs::permissions(bin.path() / "git", fs::perms::owner_all);
   ScopedEnv path("PATH", bin.path().string() + ":/usr/bin:/bin");
   GitObjects objects;
-  for (int round = 0; round < 2; ++round) {
+  // The name is answered before that process dies too; the bytes are not.
+  for (const char* said : {"git cat-file --batch ended before its reply: fatal: gone",
+                           "git cat-file --batch-check ended before its reply: fatal: gone"}) {
     std::string error;
     EXPECT_EQ(objects.file_at("HEAD", "a.txt", error), std::nullopt);
-    EXPECT_EQ(error, "git cat-file --batch ended before its reply: fatal: gone");
+    EXPECT_EQ(error, said);
   }
   TempDir empty;
   ScopedEnv no_git("PATH", empty.path().string());

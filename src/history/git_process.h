@@ -19,6 +19,8 @@ class GitChild {
 
   // Start `git ARGS...` found on PATH; false when it cannot be run.
   bool start(const std::vector<std::string>& args);
+  // Whether it was started and not yet waited for.
+  bool running() const { return pid_ >= 0; }
 
   // Write `input` whole while draining both outputs into `out` and `err`, then read on until
   // `enough()` (empty: at once) or both outputs end. False when git took not all the input.

@@ -38,6 +38,12 @@ StaleHistory::StaleHistory(const std::vector<std::string>& files, int32_t jobs) 
   };
   size_t helpers = std::min<size_t>(static_cast<size_t>(std::max(jobs, 1)), files.size());
   std::vector<std::thread> threads;
+  // The master files of the commits are asked for once the blames are in.
+  try {
+    threads.emplace_back([this] { objects_.prepare(); });
+  } catch (const std::system_error&) {
+    objects_.prepare();
+  }
   for (size_t k = 1; k < helpers; ++k) {
     // Where the system gives no more threads, those there are blame the rest.
     try {
@@ -69,20 +75,24 @@ const StaleHistory::Commit& StaleHistory::commit_texts(const Master& today,
   std::call_once(entry->read, [&] {
     // No master then: nothing to compare with, as for a master with the texts of today.
     static const OldMasterTexts no_master;
-    std::string object;
-    std::optional<std::string> bytes = objects_.file_at(commit, MASTER_FILE, entry->error, &object);
-    if (!bytes) {
-      entry->texts = &no_master;
-      return;
-    }
+    entry->texts = &no_master;
+    std::optional<std::string> object = objects_.blob_at(commit, MASTER_FILE, entry->error);
+    if (!object) return;
     Blob* blob;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      std::unique_ptr<Blob>& slot = blobs_[object];
+      std::unique_ptr<Blob>& slot = blobs_[*object];
       if (slot == nullptr) slot = std::make_unique<Blob>();
       blob = slot.get();
     }
-    std::call_once(blob->read, [&] { blob->texts = changed_master_texts(today, &*bytes); });
+    std::call_once(blob->read, [&] {
+      std::optional<std::string> bytes = objects_.blob(*object, blob->error);
+      if (bytes) blob->texts = changed_master_texts(today, &*bytes);
+    });
+    if (!blob->error.empty()) {
+      entry->error = blob->error;
+      return;
+    }
     entry->texts = &blob->texts;
   });
   return *entry;

@@ -40,6 +40,7 @@ class StaleHistory {
   struct Blob {
     std::once_flag read;
     OldMasterTexts texts;
+    std::string error;
   };
   struct Commit {
     std::once_flag read;

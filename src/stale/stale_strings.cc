@@ -64,8 +64,13 @@ std::vector<StaleString> find_stale_strings(const Master& today, const Translati
       const char* old_text = old_text_at(id, line);
       if (old_text == nullptr) continue;
       const BlameLine& from = blame[static_cast<size_t>(line) - 1];
-      stale.push_back({id, line, from.commit, author_date(from.author_time, from.author_tz),
-                       old_text, own.text});
+      // The text of the line that is stale: a case line shows its own.
+      const char* text = own.text;
+      for (const CaseVariant& variant : own.cases) {
+        if (line != own.line && variant.line == line) text = variant.text;
+      }
+      stale.push_back(
+          {id, line, from.commit, author_date(from.author_time, from.author_tz), old_text, text});
       return;
     }
   });

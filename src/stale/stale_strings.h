@@ -41,7 +41,7 @@ struct StaleString {
   std::string commit;       // that line's, 40 hex digits
   std::string date;         // that commit's author date, "2026-03-01"
   std::string old_text;     // the master text as it was in that commit
-  std::string translation;  // the string's translated text, as the file has it
+  std::string translation;  // the text of that line, as the file has it
 };
 
 // The master texts of a commit, however they are found; an empty `error` when they were.

@@ -28,7 +28,7 @@ constexpr const char* TRANSLATION =
     "A:Apfel\n"          // 2
     "B:Banane\n"         // 3
     "C:Kirsche\n"        // 4
-    "C.nom:Kirsche\n"    // 5
+    "C.nom:Kirschen\n"   // 5
     "E:Holunder\n"       // 6
     "E.nom:Holunder\n";  // 7
 
@@ -131,7 +131,7 @@ TEST(StaleStrings, AreJudgedByTheCommitOfEachTranslatedLine) {
       {"not committed yet: fresh", {N, N, N, N, N, N, N}, ""},
       {"a case line of a stale string that its main line is fresh by",
        {N, from(1), from(1), from(1), from(0), N, from(1)},
-       "5 C 1 2026-03-01 'Cherry then' 'Kirsche'\n"},
+       "5 C 1 2026-03-01 'Cherry then' 'Kirschen'\n"},
       {"both stale: one warning, at the main line",
        {N, N, N, from(0), from(0), from(0), from(0)},
        "4 C 1 2026-03-01 'Cherry then' 'Kirsche'\n6 E 1 2026-03-01 'Elder then' 'Holunder'\n"},

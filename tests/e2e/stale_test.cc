@@ -312,7 +312,7 @@ TEST(Stale, TheStatusPageHatchesAndListsThem) {
                "Geaendert\n",
            "<tr><td>" + shown_file + ":" + std::to_string(f.lines.at("CASE_LINE").second) +
                "<td>CASE_LINE<td>" + f.commits[1].substr(0, 12) +
-               " (2026-02-01)<td class=t>Case old<td class=t>Case new<td class=t>Fall neu\n",
+               " (2026-02-01)<td class=t>Case old<td class=t>Case new<td class=t>Fall alt (nom)\n",
        }) {
     EXPECT_NE(std::string::npos, page.find(fragment)) << fragment;
   }
@@ -450,10 +450,11 @@ TEST(Stale, AFailingCatFileFailsTheTranslation) {
       true);
   ProcessResult r = f.run({"--stale", TRANSLATION});
   EXPECT_EQ(1, r.status);
-  EXPECT_EQ(TRANSLATION +
-                ":0: Error: --stale cannot read the history: git cat-file --batch ended before its "
-                "reply: fatal: no cat today\n",
-            r.err);
+  EXPECT_EQ(
+      TRANSLATION +
+          ":0: Error: --stale cannot read the history: git cat-file --batch-check ended before "
+          "its reply: fatal: no cat today\n",
+      r.err);
   EXPECT_EQ(before, contents(f.game));
 }
 
