@@ -60,14 +60,26 @@ bool ends_with(const std::string& name, const char* ending, bool any_case) {
 
 }  // namespace
 
-RunOutcome run_languages(const Options& options, bool write_master,
-                         const std::vector<std::string>& translations, StaleHistory* history) {
-  RunOutcome outcome;
+int32_t helpers_wanted(const Options& options, bool write_master,
+                       const std::vector<std::string>& translations) {
   // The master's outputs are one more job beside the translations: they only read the master.
+  return helpers_wanted(options, (write_master ? 1 : 0) + translations.size(),
+                        file_sizes(translations));
+}
+
+RunOutcome run_languages(const Options& options, bool write_master,
+                         const std::vector<std::string>& translations) {
+  WorkerPool workers(helpers_wanted(options, write_master, translations));
+  return run_languages(options, write_master, translations, workers);
+}
+
+RunOutcome run_languages(const Options& options, bool write_master,
+                         const std::vector<std::string>& translations, WorkerPool& workers,
+                         StaleHistory* history) {
+  RunOutcome outcome;
   const size_t leading = write_master ? 1 : 0;
   const size_t count = leading + translations.size();
   const std::vector<uintmax_t> sizes = file_sizes(translations);
-  WorkerPool workers(helpers_wanted(options, count, sizes));
   // The packs replaced are let go of while the jobs go on.
   ReleasedFiles released;
   const JobGround ground{options, workers, released, history};

@@ -45,13 +45,14 @@ void print_notices(const RunOutcome& outcome, const Options& options) {
 // --stale: the history is asked for before anything is read, and a run it cannot be had for
 // is one error line, about the translation or, under --all, the whole run.
 std::unique_ptr<StaleHistory> read_history(const Options& options,
-                                           const std::vector<std::string>& translations) {
+                                           const std::vector<std::string>& translations,
+                                           WorkerPool& workers) {
   // It says what --stale needs.
   std::string cause = history_unavailable();
   std::string file = options.all ? MASTER_FILE : options.translation_file;
   std::unique_ptr<StaleHistory> history;
   if (cause.empty()) {
-    history = std::make_unique<StaleHistory>(translations, options.jobs);
+    history = std::make_unique<StaleHistory>(translations, &workers);
     if (history->failed()) {
       cause = "--stale cannot read the history: " + history->failure();
       file = history->failed_file();
@@ -73,9 +74,11 @@ int run(const Options& options) {
   } else if (options.action == Action::TRANSLATION_RUN) {
     translations.push_back(options.translation_file);
   }
+  bool write_master = options.action == Action::MASTER_RUN;
+  WorkerPool workers(helpers_wanted(options, write_master, translations));
   std::unique_ptr<StaleHistory> history;
   if (options.stale) {
-    history = read_history(options, translations);
+    history = read_history(options, translations, workers);
     if (history == nullptr) return 1;
   }
   int32_t not_compiled_warnings = 0;
@@ -89,9 +92,8 @@ int run(const Options& options) {
     }
     not_compiled_warnings = diag.warning_count;
   }
-  bool write_master = options.action == Action::MASTER_RUN;
 
-  RunOutcome outcome = run_languages(options, write_master, translations, history.get());
+  RunOutcome outcome = run_languages(options, write_master, translations, workers, history.get());
   outcome.other_warnings = not_compiled_warnings;
   if (options.stats != StatsFormat::NONE) print_stats(outcome, options.stats);
   if (options.diagnostics == DiagnosticFormat::GITHUB) print_notices(outcome, options);

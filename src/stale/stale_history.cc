@@ -1,65 +1,70 @@
 #include "stale/stale_history.h"
 
 #include <algorithm>
-#include <atomic>
+#include <exception>
 #include <filesystem>
-#include <new>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace lexicomp {
 
-StaleHistory::StaleHistory(const std::vector<std::string>& files, int32_t jobs) {
+StaleHistory::StaleHistory(const std::vector<std::string>& files, WorkerPool* workers) {
   std::vector<Blame> found(files.size());
-  std::atomic<size_t> next{0};
-  auto blame_next = [&] {
-    for (size_t i = next++; i < files.size(); i = next++) {
-      std::error_code error;
-      // A file that is not there is the reader's to report, as without --stale.
-      if (!std::filesystem::is_regular_file(files[i], error)) {
-        found[i].tracked = false;
-        continue;
-      }
-      // git would blame a link's own text; its lines are those of the file it leads to.
-      std::string path = files[i];
-      if (std::filesystem::is_symlink(path, error)) {
-        std::filesystem::path target = std::filesystem::canonical(path, error);
-        if (!error) path = std::filesystem::relative(target, error).string();
-        if (error) path = files[i];
-      }
-      try {
-        found[i] = blame_file(path);
-      } catch (const std::bad_alloc&) {
-        found[i].error = "out of memory";
-      }
+  // Part 0 starts the processes that give the master files of the commits, which are asked
+  // for once the blames are in; the others blame a file each.
+  std::vector<std::exception_ptr> failures = run_parts(workers, files.size() + 1, [&](size_t k) {
+    if (k == 0) {
+      objects_.prepare();
+      return;
     }
-  };
-  size_t helpers = std::min<size_t>(static_cast<size_t>(std::max(jobs, 1)), files.size());
-  std::vector<std::thread> threads;
-  // The master files of the commits are asked for once the blames are in.
-  try {
-    threads.emplace_back([this] { objects_.prepare(); });
-  } catch (const std::system_error&) {
-    objects_.prepare();
-  }
-  for (size_t k = 1; k < helpers; ++k) {
-    // Where the system gives no more threads, those there are blame the rest.
-    try {
-      threads.emplace_back(blame_next);
-    } catch (const std::system_error&) {
-      break;
+    const std::string& file = files[k - 1];
+    std::error_code error;
+    // A file that is not there is the reader's to report, as without --stale.
+    if (!std::filesystem::is_regular_file(file, error)) {
+      found[k - 1].tracked = false;
+      return;
     }
-  }
-  blame_next();
-  for (std::thread& thread : threads) thread.join();
+    // git would blame a link's own text; its lines are those of the file it leads to.
+    std::string path = file;
+    if (std::filesystem::is_symlink(path, error)) {
+      std::filesystem::path target = std::filesystem::canonical(path, error);
+      if (!error) path = std::filesystem::relative(target, error).string();
+      if (error) path = file;
+    }
+    Blame& blame = found[k - 1] = blame_file(path);
+    if (blame.error.empty()) resolve_master_blobs(blame);
+  });
   for (size_t i = 0; i < files.size(); ++i) {
+    if (failures[i + 1] != nullptr) found[i].error = "out of memory";
     if (!found[i].error.empty() && failure_.empty()) {
       failure_ = found[i].error;
       failed_file_ = files[i];
     }
     blames_.emplace(files[i], std::move(found[i]));
+  }
+  if (failures[0] != nullptr && failure_.empty()) failure_ = "out of memory";
+}
+
+// A git that cannot tell which master file a commit had fails the run before anything is read,
+// as a blame that fails does. The names are asked while other files are still being blamed.
+void StaleHistory::resolve_master_blobs(Blame& blame) {
+  std::unordered_set<std::string_view> seen;
+  for (const BlameLine& line : blame.lines) {
+    if (!line.committed || !seen.insert(line.commit).second) continue;
+    Commit* entry;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      std::unique_ptr<Commit>& slot = commits_[line.commit];
+      if (slot != nullptr) continue;  // another file's blame named it first
+      slot = std::make_unique<Commit>();
+      entry = slot.get();
+    }
+    entry->object = objects_.blob_at(line.commit, MASTER_FILE, entry->error);
+    entry->resolved = true;
+    if (!entry->error.empty()) {
+      blame.error = entry->error;
+      return;
+    }
   }
 }
 
@@ -76,7 +81,8 @@ const StaleHistory::Commit& StaleHistory::commit_texts(const Master& today,
     // No master then: nothing to compare with, as for a master with the texts of today.
     static const OldMasterTexts no_master;
     entry->texts = &no_master;
-    std::optional<std::string> object = objects_.blob_at(commit, MASTER_FILE, entry->error);
+    if (!entry->resolved) entry->object = objects_.blob_at(commit, MASTER_FILE, entry->error);
+    const std::optional<std::string>& object = entry->object;
     if (!object) return;
     Blob* blob;
     {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,9 @@ namespace lexicomp {
 // many translations ask. Any thread may ask.
 class StaleHistory {
  public:
-  // Blame `files` (`jobs` at once). On a failure: one line naming the cause, and `failed()`.
-  StaleHistory(const std::vector<std::string>& files, int32_t jobs);
+  // Blame `files`, several at once on `workers`. On a failure: one line naming the cause, and
+  // `failed()`.
+  StaleHistory(const std::vector<std::string>& files, WorkerPool* workers);
   StaleHistory(const StaleHistory&) = delete;
   StaleHistory& operator=(const StaleHistory&) = delete;
 
@@ -43,10 +45,14 @@ class StaleHistory {
     std::string error;
   };
   struct Commit {
+    // Its master file's blob, once asked: none when the commit had no master file.
+    bool resolved = false;
+    std::optional<std::string> object;
     std::once_flag read;
     const OldMasterTexts* texts = nullptr;
     std::string error;
   };
+  void resolve_master_blobs(Blame& blame);
   const Commit& commit_texts(const Master& today, const std::string& commit);
 
   std::map<std::string, Blame> blames_;

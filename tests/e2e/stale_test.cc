@@ -408,6 +408,13 @@ TEST(Stale, WhereTheHistoryCannotBeReadNothingIsReadOrWritten) {
        "for a in \"$@\"; do [ \"$a\" = blame ] && { echo 'fatal: no blame today' >&2; exit 1; }; "
        "done\nexec \"$REAL_GIT\" \"$@\"\n",
        true, "--stale cannot read the history: git blame failed: fatal: no blame today"},
+      // Which master file each commit had is asked as its file's blame comes in.
+      {"a git whose cat-file fails",
+       "for a in \"$@\"; do [ \"$a\" = cat-file ] && { echo 'fatal: no cat today' >&2; exit 1; "
+       "}; done\nexec \"$REAL_GIT\" \"$@\"\n",
+       true,
+       "--stale cannot read the history: git cat-file --batch-check ended before its reply: "
+       "fatal: no cat today"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -428,34 +435,13 @@ TEST(Stale, WhereTheHistoryCannotBeReadNothingIsReadOrWritten) {
       ProcessResult r = f.run(args);
       EXPECT_EQ(1, r.status) << all;
       EXPECT_EQ("", r.out) << all;
-      // One line, about the file or the run, naming the cause; a blame is about its file.
-      bool about_run = all && c.cause.find("blame") == std::string::npos;
+      // One line, about the file or the run, naming the cause; a file's history is about it.
+      bool about_run = all && !c.cause.starts_with("--stale cannot read the history");
       std::string file = about_run ? std::string("lang/english.txt") : TRANSLATION;
       EXPECT_EQ(file + ":0: Error: " + c.cause + "\n", r.err);
       EXPECT_EQ(before, contents(f.game)) << all;
     }
   }
-}
-
-// The master files of the commits are read after the blames, when the master is: a git that
-// fails then fails the translation that asked, which writes nothing.
-TEST(Stale, AFailingCatFileFailsTheTranslation) {
-  Fixture f;
-  const std::map<std::string, std::string> before = contents(f.game);
-  ScopedEnvironment real;
-  real.set("REAL_GIT", git_on_path());
-  FakeGit fake(
-      "for a in \"$@\"; do [ \"$a\" = cat-file ] && { echo 'fatal: no cat today' >&2; exit 1; "
-      "}; done\nexec \"$REAL_GIT\" \"$@\"\n",
-      true);
-  ProcessResult r = f.run({"--stale", TRANSLATION});
-  EXPECT_EQ(1, r.status);
-  EXPECT_EQ(
-      TRANSLATION +
-          ":0: Error: --stale cannot read the history: git cat-file --batch-check ended before "
-          "its reply: fatal: no cat today\n",
-      r.err);
-  EXPECT_EQ(before, contents(f.game));
 }
 
 // A shallow clone's blame gives its old lines to the boundary commit, which would hide them.
