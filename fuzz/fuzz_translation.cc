@@ -21,13 +21,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   auto mode = static_cast<lexicomp::UntranslatedMode>(data[0] % 3);
   std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
-  std::string_view master = MASTER;
+  const bool keep_going = (data[0] & 8) != 0;
   if ((data[0] & 4) != 0) {
     size_t split = rest.find('\x01');
     if (split == std::string_view::npos) return 0;
-    master = rest.substr(0, split);
-    rest = rest.substr(split + 1);
+    lexicomp::fuzzing::translation_run(rest.substr(0, split), rest.substr(split + 1), mode,
+                                       keep_going);
+    return 0;
   }
-  lexicomp::fuzzing::translation_run(master, rest, mode, (data[0] & 8) != 0);
+  // The fixed master is read once, and shared as --all shares it.
+  static const lexicomp::Master* const shared[2] = {lexicomp::fuzzing::shared_master(MASTER, false),
+                                                    lexicomp::fuzzing::shared_master(MASTER, true)};
+  if (shared[keep_going] == nullptr) __builtin_trap();
+  lexicomp::fuzzing::translation_run(*shared[keep_going], rest, mode, keep_going);
   return 0;
 }

@@ -1,5 +1,8 @@
 #include "support.h"
 
+#include <memory>
+#include <vector>
+
 #include "output/header_writer.h"
 #include "output/pack_writer.h"
 #include "output/version_hash.h"
@@ -38,6 +41,18 @@ void master_run(std::string_view master, bool keep_going) {
   }
 }
 
+namespace {
+
+// Read `translation` into `run`, whose master is read, and build its pack.
+void compile_translation(Run& run, std::string_view translation, UntranslatedMode mode) {
+  read_language_text(run, "lang/xx.txt", translation, false);
+  if (!encodes(run)) return;
+  std::string pack = language_pack_bytes(run, mode);
+  if (pack.size() < 157) __builtin_trap();
+}
+
+}  // namespace
+
 void translation_run(std::string_view master, std::string_view translation, UntranslatedMode mode,
                      bool keep_going) {
   const Options options = options_for(keep_going);
@@ -46,10 +61,42 @@ void translation_run(std::string_view master, std::string_view translation, Untr
   try {
     read_language_text(run, "lang/english.txt", master, true);
     compute_version(run);
-    read_language_text(run, "lang/xx.txt", translation, false);
-    if (!encodes(run)) return;
-    std::string pack = language_pack_bytes(run, mode);
-    if (pack.size() < 157) __builtin_trap();
+    compile_translation(run, translation, mode);
+  } catch (const FatalError&) {
+    if (keep_going) __builtin_trap();
+  }
+}
+
+const Master* shared_master(std::string_view master, bool keep_going) {
+  // Kept for the whole process, as the master of a run is kept for all its translations.
+  struct Kept {
+    explicit Kept(bool keep_going) : options(options_for(keep_going)), run(options) {
+      run.diag.capture = &messages;
+    }
+    Options options;
+    Run run;
+    std::string messages;
+  };
+  static std::vector<std::unique_ptr<Kept>> kept;
+  Run& run = kept.emplace_back(std::make_unique<Kept>(keep_going))->run;
+  try {
+    read_language_text(run, "lang/english.txt", master, true);
+    compute_version(run);
+  } catch (const FatalError&) {
+    return nullptr;
+  }
+  if (!encodes(run)) return nullptr;
+  return &finish_master(run);
+}
+
+void translation_run(const Master& master, std::string_view translation, UntranslatedMode mode,
+                     bool keep_going) {
+  const Options options = options_for(keep_going);
+  Run run(master, options);
+  std::string messages;
+  run.diag.capture = &messages;
+  try {
+    compile_translation(run, translation, mode);
   } catch (const FatalError&) {
     if (keep_going) __builtin_trap();
   }

@@ -39,4 +39,12 @@ void master_run(std::string_view master, bool keep_going = false);
 void translation_run(std::string_view master, std::string_view translation, UntranslatedMode mode,
                      bool keep_going = false);
 
+// A master file read and hashed once, for translations to share as under --all; null when it
+// cannot be compiled. `keep_going` as for master_run.
+const Master* shared_master(std::string_view master, bool keep_going);
+
+// The translation run's passes on `translation` against a shared master.
+void translation_run(const Master& master, std::string_view translation, UntranslatedMode mode,
+                     bool keep_going = false);
+
 }  // namespace lexicomp::fuzzing
