@@ -119,7 +119,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         translation += name + (s.below(3) == 0 ? ".gen:" : ":") + text(s) + "\n";
     }
   }
-  lexicomp::fuzzing::master_run(master, keep_going);
-  lexicomp::fuzzing::translation_run(master, translation, mode, keep_going);
+  lexicomp::fuzzing::master_and_translation_run(master, translation, mode, keep_going);
   return 0;
 }

@@ -18,27 +18,49 @@ Options options_for(bool keep_going) {
   return options;
 }
 
-// Past the error test: a run that keeps going encodes whatever it read.
-bool encodes(const Run& run) { return run.diag.keep_going || run.diag.error_count == 0; }
+// Past the error test: a run that keeps going encodes whatever it read. A translation of a
+// master with errors is not encoded, as the translation of a master read in its own run is not.
+bool encodes(const Run& run) {
+  return run.diag.keep_going || (run.diag.error_count == 0 && !run.master->failed());
+}
+
+}  // namespace
+
+namespace {
+
+// The master run's passes in `run`; false when a fatal problem ended them.
+bool run_master(Run& run, std::string_view master) {
+  run.master_run = true;
+  try {
+    read_language_text(run, "lang/english.txt", master, true);
+    compute_version(run);
+    if (!encodes(run)) return true;
+    std::string pack = language_pack_bytes(run, UNTRANSLATED_NONE);
+    std::string header = header_text(run.master->table, run.master->version_hash);
+    if (pack.size() < 157 || header.empty()) __builtin_trap();
+  } catch (const FatalError&) {
+    // Kept going, only what is in no text may end the run, and no such thing is met here.
+    if (run.diag.keep_going) __builtin_trap();
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
 void master_run(std::string_view master, bool keep_going) {
   const Options options = options_for(keep_going);
   QuietRun quiet(options);
+  run_master(quiet.run(), master);
+}
+
+void master_and_translation_run(std::string_view master, std::string_view translation,
+                                UntranslatedMode mode, bool keep_going) {
+  const Options options = options_for(keep_going);
+  QuietRun quiet(options);
   Run& run = quiet.run();
-  run.master_run = true;
-  try {
-    read_language_text(run, "lang/english.txt", master, true);
-    compute_version(run);
-    if (!encodes(run)) return;
-    std::string pack = language_pack_bytes(run, UNTRANSLATED_NONE);
-    std::string header = header_text(run.master->table, run.master->version_hash);
-    if (pack.size() < 157 || header.empty()) __builtin_trap();
-  } catch (const FatalError&) {
-    // Kept going, only what is in no text may end the run, and no such thing is met here.
-    if (keep_going) __builtin_trap();
-  }
+  if (!run_master(run, master)) return;
+  translation_run(finish_master(run), translation, mode, keep_going);
 }
 
 namespace {

@@ -35,6 +35,11 @@ class QuietRun {
 // `keep_going`: as --keep-going, every text is worked on past fatal problems and errors.
 void master_run(std::string_view master, bool keep_going = false);
 
+// The master run's passes, then the translation run's on the master they read, as --all runs
+// them.
+void master_and_translation_run(std::string_view master, std::string_view translation,
+                                UntranslatedMode mode, bool keep_going = false);
+
 // The translation run's passes on `master` and `translation` in memory.
 void translation_run(std::string_view master, std::string_view translation, UntranslatedMode mode,
                      bool keep_going = false);
