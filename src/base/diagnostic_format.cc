@@ -90,6 +90,8 @@ std::string format_diagnostic(DiagnosticFormat format, std::string_view path_pre
                               std::string_view file, int32_t line, DiagnosticLevel level,
                               std::string_view message, std::string_view language) {
   std::string out;
+  // Room for the plain form at once; the escaped forms grow past it only for odd bytes.
+  out.reserve(path_prefix.size() + file.size() + message.size() + language.size() + 64);
   switch (format) {
     case DiagnosticFormat::TEXT:
       out += file;
