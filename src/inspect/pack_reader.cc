@@ -1,5 +1,6 @@
 #include "inspect/pack_reader.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "markup/language_properties.h"
@@ -265,6 +266,10 @@ PackLayout read_pack_layout(std::string_view bytes, Diagnostics& diag) {
       return layout;
     }
   }
+  // Each record takes a byte at least, so the bytes left bound what the groups may claim.
+  size_t claimed = 0;
+  for (uint32_t size : header.group_sizes) claimed += size;
+  layout.records.reserve(std::min(claimed, c.left()));
   for (uint32_t g = 0; g < GROUP_COUNT; ++g) {
     for (uint32_t p = 0; p < header.group_sizes[g]; ++p) {
       uint32_t id = g * GROUP_SIZE + p;
