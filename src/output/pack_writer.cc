@@ -1,5 +1,6 @@
 #include "output/pack_writer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <iterator>
@@ -23,7 +24,7 @@ template <size_t Size>
 void put_name_field(ByteSink& out, const char (&field)[Size]) {
   size_t length = strnlen(field, Size);
   out.put_bytes(field, length);
-  for (size_t i = length; i < Size; ++i) out.put_u8(0);
+  out.bytes.append(Size - length, '\0');
 }
 
 void put_pack_header(ByteSink& out, const Run& run, const uint32_t (&extents)[GROUP_COUNT]) {
@@ -172,7 +173,17 @@ void encode_groups(Run& run, const TranslatedStrings& own, const uint32_t (&exte
           if (entry == nullptr) {
             // Sparse ids leave long runs of empty slots, one zero length each: appended at once.
             uint32_t empty = 1;
-            while (p + empty < extents[g] && table.slots[id + empty] == nullptr) ++empty;
+            while (p + empty < extents[g]) {
+              const uint32_t at = id + empty;
+              if (table.slots.page(at - at % PAGE_SIZE) == nullptr) {
+                // The rest of a page that holds none.
+                empty = std::min(empty + (PAGE_SIZE - at % PAGE_SIZE), extents[g] - p);
+              } else if (table.slots[at] == nullptr) {
+                ++empty;
+              } else {
+                break;
+              }
+            }
             out.bytes.append(empty, '\0');
             p += empty - 1;
             continue;
