@@ -47,16 +47,13 @@ void print_notices(const RunOutcome& outcome, const Options& options) {
 std::unique_ptr<StaleHistory> read_history(const Options& options,
                                            const std::vector<std::string>& translations,
                                            WorkerPool& workers) {
-  // It says what --stale needs.
-  std::string cause = history_unavailable();
+  auto history = std::make_unique<StaleHistory>(translations, &workers);
+  // What --stale needs comes first: without it, every git command fails.
+  std::string cause = history->unavailable();
   std::string file = options.all ? MASTER_FILE : options.translation_file;
-  std::unique_ptr<StaleHistory> history;
-  if (cause.empty()) {
-    history = std::make_unique<StaleHistory>(translations, &workers);
-    if (history->failed()) {
-      cause = "--stale cannot read the history: " + history->failure();
-      file = history->failed_file();
-    }
+  if (cause.empty() && history->failed()) {
+    cause = "--stale cannot read the history: " + history->failure();
+    file = history->failed_file();
   }
   if (cause.empty()) return history;
   Diagnostics diag;

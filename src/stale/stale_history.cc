@@ -10,18 +10,23 @@ namespace lexicomp {
 
 StaleHistory::StaleHistory(const std::vector<std::string>& files, WorkerPool* workers) {
   std::vector<Blame> found(files.size());
-  // Part 0 starts the processes that give the master files of the commits, which are asked
-  // for once the blames are in; the others blame a file each.
-  std::vector<std::exception_ptr> failures = run_parts(workers, files.size() + 1, [&](size_t k) {
-    if (k == 0) {
+  // The blames take longest, so they go first; beside them, whether the history can be read
+  // at all, and the start of the processes that give the commits' master files.
+  const size_t check = files.size();
+  std::vector<std::exception_ptr> failures = run_parts(workers, files.size() + 2, [&](size_t k) {
+    if (k == check) {
+      unavailable_ = history_unavailable();
+      return;
+    }
+    if (k > check) {
       objects_.prepare();
       return;
     }
-    const std::string& file = files[k - 1];
+    const std::string& file = files[k];
     std::error_code error;
     // A file that is not there is the reader's to report, as without --stale.
     if (!std::filesystem::is_regular_file(file, error)) {
-      found[k - 1].tracked = false;
+      found[k].tracked = false;
       return;
     }
     // git would blame a link's own text; its lines are those of the file it leads to.
@@ -31,18 +36,20 @@ StaleHistory::StaleHistory(const std::vector<std::string>& files, WorkerPool* wo
       if (!error) path = std::filesystem::relative(target, error).string();
       if (error) path = file;
     }
-    Blame& blame = found[k - 1] = blame_file(path);
+    Blame& blame = found[k] = blame_file(path);
     if (blame.error.empty()) resolve_master_blobs(blame);
   });
   for (size_t i = 0; i < files.size(); ++i) {
-    if (failures[i + 1] != nullptr) found[i].error = "out of memory";
+    if (failures[i] != nullptr) found[i].error = "out of memory";
     if (!found[i].error.empty() && failure_.empty()) {
       failure_ = found[i].error;
       failed_file_ = files[i];
     }
     blames_.emplace(files[i], std::move(found[i]));
   }
-  if (failures[0] != nullptr && failure_.empty()) failure_ = "out of memory";
+  for (size_t k = check; k < failures.size(); ++k) {
+    if (failures[k] != nullptr && failure_.empty()) failure_ = "out of memory";
+  }
 }
 
 // A git that cannot tell which master file a commit had fails the run before anything is read,

@@ -20,12 +20,14 @@ namespace lexicomp {
 // many translations ask. Any thread may ask.
 class StaleHistory {
  public:
-  // Blame `files`, several at once on `workers`. On a failure: one line naming the cause, and
-  // `failed()`.
+  // Blame `files`, several at once on `workers`. Where the history cannot be read at all:
+  // `unavailable()`, one line saying what --stale needs. On a failure of git: one line naming
+  // the cause, and `failed()`.
   StaleHistory(const std::vector<std::string>& files, WorkerPool* workers);
   StaleHistory(const StaleHistory&) = delete;
   StaleHistory& operator=(const StaleHistory&) = delete;
 
+  const std::string& unavailable() const { return unavailable_; }
   const std::string& failure() const { return failure_; }
   bool failed() const { return !failure_.empty(); }
   // The file the failure is about.
@@ -56,6 +58,7 @@ class StaleHistory {
   const Commit& commit_texts(const Master& today, const std::string& commit);
 
   std::map<std::string, Blame> blames_;
+  std::string unavailable_;
   std::string failure_;
   std::string failed_file_;
   GitObjects objects_;
