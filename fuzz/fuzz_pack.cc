@@ -1,7 +1,7 @@
-// Arbitrary bytes as a language pack, dumped and verified one of three ways, which the first
+// Arbitrary bytes as a language pack, dumped or verified one of three ways, which the first
 // byte picks: with no master file, against a fixed master file, and against it with a
 // translation, so that names, signatures and the comparison with a compile are reached. The
-// seeds are packs of these very files behind each way's byte.
+// seeds are packs of these very files behind each of the six bytes 0 to 5.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -57,21 +57,26 @@ struct Fixture {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const Fixture fixture;
   if (size == 0) return 0;
-  // One way per input: each input costs a third, and the fuzzer learns which way it reaches.
+  // One way and one action per input: each input costs a sixth of them all, and the fuzzer
+  // learns which one it reaches.
   const struct {
     const PackSources* sources;
     const char* file;
   } ways[] = {
       {nullptr, ""}, {fixture.master.get(), ""}, {fixture.translation.get(), "lang/xx.txt"}};
   const auto& way = ways[data[0] % 3];
+  const bool dump = data[0] / 3 % 2 == 0;
   std::string_view pack(reinterpret_cast<const char*>(data + 1), size - 1);
   Options request = request_for(way.file);
   std::string messages;
   lexicomp::Diagnostics diag;
   diag.capture = &messages;
-  std::string dump = lexicomp::dump_text(request, pack, way.sources, diag);
-  lexicomp::verify_bytes(request, pack, way.sources, &fixture.header, diag);
+  if (!dump) {
+    lexicomp::verify_bytes(request, pack, way.sources, &fixture.header, diag);
+    return 0;
+  }
+  std::string shown = lexicomp::dump_text(request, pack, way.sources, diag);
   // Every pack with a header is shown with its header fields.
-  if (diag.error_count == 0 && dump.rfind("ident: LANG\n", 0) != 0) __builtin_trap();
+  if (diag.error_count == 0 && shown.rfind("ident: LANG\n", 0) != 0) __builtin_trap();
   return 0;
 }
