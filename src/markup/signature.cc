@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/thread_scratch.h"
 #include "markup/scanner.h"
 
 namespace lexicomp {
@@ -84,7 +85,8 @@ void collect(Diagnostics& diag, const LanguageProperties& lang, const ParsedText
 void extract_signature(Diagnostics& diag, const LanguageProperties& lang, CommandSignature& out,
                        const char* text) {
   // Kept from call to call, as every caller extracts many; one per thread for --all.
-  static thread_local std::vector<ParsedCommand> commands;
+  struct Commands;
+  auto& commands = thread_scratch<std::vector<ParsedCommand>, Commands>();
   signature_of(diag, lang, parse_text(lang, text, commands), out);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/thread_scratch.h"
 #include "markup/scanner.h"
 #include "markup/signature.h"
 
@@ -36,8 +37,10 @@ bool check_against_template(Diagnostics& diag, const LanguageProperties& lang,
                             const char* language_text, const char* template_text,
                             const char* name) {
   // One pair per thread, as translations are checked in parallel.
-  static thread_local std::vector<ParsedCommand> template_commands;
-  static thread_local std::vector<ParsedCommand> language_commands;
+  struct TemplateCommands;
+  struct LanguageCommands;
+  auto& template_commands = thread_scratch<std::vector<ParsedCommand>, TemplateCommands>();
+  auto& language_commands = thread_scratch<std::vector<ParsedCommand>, LanguageCommands>();
   ParsedText templ = parse_text(lang, template_text, template_commands);
   ParsedText language = parse_text(lang, language_text, language_commands);
   return check_parsed_against_template(diag, lang, language, templ, name);
@@ -56,8 +59,10 @@ bool check_parsed_against_template(Diagnostics& diag, const LanguageProperties& 
   // translation's own.
   // Reused from call to call: every translated line is checked. One pair per thread, as
   // translations are checked in parallel.
-  static thread_local TextSignature master;
-  static thread_local TextSignature translated;
+  struct MasterSignature;
+  struct TranslatedSignature;
+  TextSignature& master = thread_scratch<TextSignature, MasterSignature>();
+  TextSignature& translated = thread_scratch<TextSignature, TranslatedSignature>();
   signature_of(diag, lang, templ, master);
   signature_of(diag, lang, language, translated);
 

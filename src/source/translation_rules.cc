@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/thread_scratch.h"
 #include "lint/lint.h"
 #include "lint/near_names.h"
 #include "markup/scanner.h"
@@ -48,8 +49,10 @@ void apply_translation_rules(Run& run, const Definition& definition) {
   // its signature. The master text was parsed by the version pass, the line's text is parsed
   // here, once: what the check takes is encoded from that parse. One scratch per thread, as
   // translations are read in parallel.
-  static thread_local std::vector<ParsedCommand> master_commands;
-  static thread_local std::vector<ParsedCommand> own_commands;
+  struct MasterCommands;
+  struct OwnCommands;
+  auto& master_commands = thread_scratch<std::vector<ParsedCommand>, MasterCommands>();
+  auto& own_commands = thread_scratch<std::vector<ParsedCommand>, OwnCommands>();
   ParsedText master = parsed_or_parse(entry->parsed, entry->master_text, run.lang, master_commands);
   ParsedText own = parse_text(run.lang, text, own_commands);
   std::string said;
