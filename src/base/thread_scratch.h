@@ -20,14 +20,17 @@ T& thread_scratch() {
     pthread_key_t key;
     bool made;
   };
+  // A plain pointer needs no destructor, so it costs no registration; the key frees the T.
+  static thread_local T* held = nullptr;
+  if (held != nullptr) return *held;
   static const Key key;
   if (!key.made) throw std::bad_alloc();
-  if (void* held = pthread_getspecific(key.key)) return *static_cast<T*>(held);
   T* made = new T();
   if (pthread_setspecific(key.key, made) != 0) {
     delete made;
     throw std::bad_alloc();
   }
+  held = made;
   return *made;
 }
 
