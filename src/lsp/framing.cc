@@ -43,12 +43,13 @@ bool parse_header(std::string_view block, size_t& length, std::string& fault) {
     std::transform(name.begin(), name.end(), name.begin(), lower);
     if (name != LENGTH_HEADER) continue;
     std::string_view value = trimmed(line.substr(colon + 1));
-    if (value.empty() || value.size() > 10 ||
+    if (value.empty() ||
         !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       fault = "Content-Length is not a number";
       return false;
     }
-    length = std::stoull(std::string(value));
+    // Past 12 digits it is past the limit, and std::stoull might overflow.
+    length = value.size() > 12 ? MessageReader::MAX_BODY + 1 : std::stoull(std::string(value));
     seen = true;
   }
   if (!seen) {
@@ -97,24 +98,21 @@ bool MessageReader::resync(size_t from) {
 
 bool MessageReader::read_header(Frame& frame) {
   size_t end = held().find(HEADER_END);
-  if (end == std::string_view::npos) {
-    if (held().size() <= MAX_HEADER) return false;
-    frame = {false, {}, "header longer than 8 KiB"};
-    state_ = State::SKIP;
-    resync(1);
-    return true;
-  }
   std::string fault;
-  if (!parse_header(held().substr(0, end), length_, fault)) {
-    frame = {false, {}, fault};
+  if (end == std::string_view::npos ? held().size() > MAX_HEADER : end > MAX_HEADER) {
+    fault = "header longer than 8 KiB";
+  } else if (end == std::string_view::npos) {
+    return false;
+  } else if (parse_header(held().substr(0, end), length_, fault)) {
     drop(end + HEADER_END.size());
-    state_ = State::SKIP;
-    resync(0);
-    return true;
+    state_ = State::BODY;
+    return false;
   }
-  drop(end + HEADER_END.size());
-  state_ = State::BODY;
-  return false;
+  // The next message may begin anywhere after the start of this one, even inside its header.
+  frame = {false, {}, fault};
+  state_ = State::SKIP;
+  resync(1);
+  return true;
 }
 
 bool MessageReader::read_body(Frame& frame) {
