@@ -56,7 +56,7 @@ void merge_in_line_order(std::vector<FileDiagnostic>& messages,
 }  // namespace
 
 ConvertedText convert_editor_text(std::string_view utf8) {
-  GameTextFromUtf8 game = game_text_from_utf8(utf8);
+  GameTextFromUtf8 game = game_text_from_utf8(utf8, true);
   ConvertedText out;
   out.bytes = std::move(game.bytes);
   for (const ForeignCharacter& c : game.foreign) {

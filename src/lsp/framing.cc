@@ -80,6 +80,8 @@ void MessageReader::drop(size_t count) {
   if (start_ == buffer_.size()) {
     buffer_.clear();
     start_ = 0;
+    // A large message's room goes with it.
+    if (buffer_.capacity() > (1u << 20)) buffer_.shrink_to_fit();
   }
 }
 

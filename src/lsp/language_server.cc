@@ -1,5 +1,6 @@
 #include "lsp/language_server.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 
 #include "base/file_bytes.h"
@@ -107,12 +108,14 @@ json publish(const Document& document, const std::vector<FileDiagnostic>& found)
 
 LanguageServer::LanguageServer(std::string root) : root_(std::move(root)) {}
 
-void LanguageServer::handle(const Frame& frame, std::vector<std::string>& out) {
+void LanguageServer::handle(Frame& frame, std::vector<std::string>& out) {
   if (!frame.ok) {
     out.push_back(body_of(error_reply(nullptr, PARSE_ERROR, frame.fault)));
     return;
   }
   json message = json::parse(frame.body, nullptr, false);
+  // The body is not needed once parsed.
+  std::string().swap(frame.body);
   if (message.is_discarded()) {
     out.push_back(body_of(error_reply(nullptr, PARSE_ERROR, "the message is not valid JSON")));
     return;
@@ -120,7 +123,7 @@ void LanguageServer::handle(const Frame& frame, std::vector<std::string>& out) {
   dispatch(message, out);
 }
 
-void LanguageServer::dispatch(const json& message, std::vector<std::string>& out) {
+void LanguageServer::dispatch(json& message, std::vector<std::string>& out) {
   const bool has_id = message.is_object() && message.contains("id");
   json id = nullptr;
   if (has_id && (message["id"].is_number_integer() || message["id"].is_string())) {
@@ -145,7 +148,8 @@ void LanguageServer::dispatch(const json& message, std::vector<std::string>& out
     return;
   }
   const std::string method = message["method"].get<std::string>();
-  const json params = message.contains("params") ? message["params"] : json();
+  // The params are moved, not copied: an opened document's text may be megabytes.
+  json params = message.contains("params") ? std::move(message["params"]) : json();
   if (!params.is_null() && !params.is_object() && !params.is_array()) {
     if (has_id) refuse(INVALID_REQUEST, "params must be an object or an array");
     return;
@@ -238,7 +242,7 @@ Document* LanguageServer::find(const json& params) {
   return found == documents_.end() ? nullptr : &found->second;
 }
 
-void LanguageServer::notification(const std::string& method, const json& params,
+void LanguageServer::notification(const std::string& method, json& params,
                                   std::vector<std::string>& out) {
   if (method == "exit") {
     exited_ = true;
@@ -253,19 +257,21 @@ void LanguageServer::notification(const std::string& method, const json& params,
     std::string path = path_of_uri(document.uri);
     document.name = relative_to(root_, path.empty() ? document.uri : path);
     document.version = item.contains("version") ? integer_field(item, "version") : 0;
-    set_text(document, string_field(item, "text"));
+    string_field(item, "text");
+    set_text(document, std::move(params["textDocument"]["text"].get_ref<std::string&>()));
     documents_[document.uri] = std::move(document);
   } else if (method == "textDocument/didChange") {
     Document* document = find(params);
     if (document == nullptr) return;
     const json& changes = field(params, "contentChanges");
     if (!changes.is_array()) throw RpcError{INVALID_PARAMS, "contentChanges is not a list"};
-    for (const json& change : changes) {
-      std::string text = string_field(change, "text");
+    for (json& change : params["contentChanges"]) {
       if (!change.contains("range")) {
-        set_text(*document, std::move(text));
+        string_field(change, "text");
+        set_text(*document, std::move(change["text"].get_ref<std::string&>()));
         continue;
       }
+      const std::string text = string_field(change, "text");
       const json& range = field(change, "range");
       const json& start = field(range, "start");
       const json& end = field(range, "end");
@@ -335,6 +341,7 @@ void LanguageServer::refresh_master() {
 void LanguageServer::publish_pending(std::vector<std::string>& out) {
   if (!initialized_ || shutdown_) return;
   refresh_master();
+  bool checked = false;
   for (auto& [uri, document] : documents_) {
     if (document.checked) continue;
     std::vector<FileDiagnostic> found;
@@ -348,7 +355,11 @@ void LanguageServer::publish_pending(std::vector<std::string>& out) {
     }
     document.checked = true;
     out.push_back(body_of(publish(document, found)));
+    checked = true;
   }
+  // A check's working memory is megabytes for a large file: the system gets it back rather
+  // than the server keeping its peak while the translator types.
+  if (checked) malloc_trim(0);
 }
 
 }  // namespace lexicomp

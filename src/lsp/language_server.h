@@ -20,7 +20,8 @@ class LanguageServer {
   // `root`: the directory that holds lang/, until the client names a workspace.
   explicit LanguageServer(std::string root);
 
-  void handle(const Frame& frame, std::vector<std::string>& out);
+  // The frame's body is used up.
+  void handle(Frame& frame, std::vector<std::string>& out);
   // Check every document whose diagnostics are out of date (the master's changes included)
   // and publish them.
   void publish_pending(std::vector<std::string>& out);
@@ -29,9 +30,9 @@ class LanguageServer {
   int exit_status() const { return shutdown_ ? 0 : 1; }
 
  private:
-  void dispatch(const nlohmann::json& message, std::vector<std::string>& out);
+  void dispatch(nlohmann::json& message, std::vector<std::string>& out);
   nlohmann::json request(const std::string& method, const nlohmann::json& params);
-  void notification(const std::string& method, const nlohmann::json& params,
+  void notification(const std::string& method, nlohmann::json& params,
                     std::vector<std::string>& out);
   void initialize(const nlohmann::json& params);
   Document* find(const nlohmann::json& params);

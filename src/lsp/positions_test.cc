@@ -11,7 +11,9 @@ namespace lexicomp {
 namespace {
 
 // "aé€😀b": 1, 2, 3 and 4 bytes; 1, 1, 1 and 2 UTF-16 units.
-const std::string LINE = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80" "b";
+const std::string LINE =
+    "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
+    "b";
 
 TEST(Positions, Utf16ColumnsAndBytesBothWays) {
   struct Case {
@@ -23,15 +25,18 @@ TEST(Positions, Utf16ColumnsAndBytesBothWays) {
                  Case{6, 11}, Case{99, 11}}) {
     EXPECT_EQ(byte_of_column(LINE, c.units), c.byte) << c.units;
   }
-  for (auto [byte, units] : {std::pair<size_t, int64_t>{0, 0}, {1, 1}, {3, 2}, {6, 3}, {10, 5},
-                             {11, 6}}) {
+  for (auto [byte, units] :
+       {std::pair<size_t, int64_t>{0, 0}, {1, 1}, {3, 2}, {6, 3}, {10, 5}, {11, 6}}) {
     EXPECT_EQ(column_of_byte(LINE, byte), units) << byte;
   }
   EXPECT_EQ(column_of_character(LINE, 4), 5);
   EXPECT_FALSE(beyond_line(LINE, 6));
   EXPECT_TRUE(beyond_line(LINE, 7));
   // A byte that is no UTF-8 counts as one unit, as its replacement character would.
-  EXPECT_EQ(column_of_byte("\xFF" "a", 2), 2);
+  EXPECT_EQ(column_of_byte("\xFF"
+                           "a",
+                           2),
+            2);
 }
 
 TEST(Positions, LinesEndAtLineFeedsWithOrWithoutCarriageReturns) {
@@ -54,7 +59,9 @@ TEST(Documents, IncrementalChangesInUtf16Units) {
   const std::string text = "STR_A :" + LINE + "\nSTR_B :x\n";
   const std::vector<Case> cases = {
       {0, 12, 0, 12, "!", "STR_A :a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80!b\nSTR_B :x\n"},
-      {0, 8, 0, 10, "", "STR_A :a\xF0\x9F\x98\x80" "b\nSTR_B :x\n"},
+      {0, 8, 0, 10, "",
+       "STR_A :a\xF0\x9F\x98\x80"
+       "b\nSTR_B :x\n"},
       {0, 7, 1, 7, "", "STR_A :x\n"},
       {1, 8, 1, 8, "\nSTR_C :y", "STR_A :" + LINE + "\nSTR_B :x\nSTR_C :y\n"},
       {5, 0, 9, 0, "end", text + "end"},
@@ -82,9 +89,9 @@ TEST(LineParts, NamesAndTheCommandAPlaceIsIn) {
     int32_t argument;
   };
   const std::vector<Case> cases = {
-      {11, "NUM", 1},  {14, "NUM", 1}, {17, "NUM", 1}, {18, "-", -1}, {23, "P", -1},
-      {27, "P", -1},   {31, "{", -1},  {35, "G", -1},  {39, "", -1},  {41, "-", -1},
-      {48, "BLUE", -1}, {5, "-", -1},
+      {11, "NUM", 1}, {14, "NUM", 1}, {17, "NUM", 1},   {18, "-", -1},
+      {23, "P", -1},  {27, "P", -1},  {31, "{", -1},    {35, "G", -1},
+      {39, "", -1},   {41, "-", -1},  {48, "BLUE", -1}, {5, "-", -1},
   };
   for (const Case& c : cases) {
     CommandSpan span;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 #include "base/file_bytes.h"
@@ -13,13 +14,10 @@ namespace fs = std::filesystem;
 
 constexpr uint64_t ABSENT = 0;
 
-// FNV-1a, never 0 so that an empty file differs from a missing one.
+// Never 0, so that an empty file differs from a missing one. The library's hash of a whole
+// string is several times faster than a byte loop, which matters for megabytes of inputs.
 uint64_t fingerprint(std::string_view bytes) {
-  uint64_t hash = 1469598103934665603ULL;
-  for (char c : bytes) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ULL;
-  }
+  uint64_t hash = std::hash<std::string_view>{}(bytes) ^ bytes.size();
   return hash == ABSENT ? 1 : hash;
 }
 

@@ -243,6 +243,36 @@ TEST(LanguageServer, ACharacterTheSetLacksIsAnErrorAtItsPlaceInUtf16Units) {
   EXPECT_EQ(client.finish(), 0);
 }
 
+TEST(LanguageServer, AFileReadAsLatin1HasTheDiagnosticsOfItsBytes) {
+  // Code bytes, the euro sign's byte and a tab, as an editor set to Latin-1 shows and sends
+  // them: no character of them is foreign, and the faults are those of the file's bytes.
+  Workspace ws;
+  ws.write("lang/english.txt", MASTER);
+  const std::string bytes =
+      "STR_TOWN            :\x85{TOWN}\xA4\x09\x9F\n"
+      "STR_EXTRA           :\x8E {NUM}\n";
+  ws.write("lang/de.txt", bytes);
+  std::string latin1_view;
+  for (unsigned char byte : bytes) {
+    if (byte < 0x80) {
+      latin1_view += static_cast<char>(byte);
+    } else {
+      latin1_view += static_cast<char>(0xC0 | (byte >> 6));
+      latin1_view += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  Client client(ws);
+  client.initialize(ws);
+  const std::string uri = uri_of(ws, "lang/de.txt");
+  client.notify("textDocument/didOpen", text_document(uri, latin1_view));
+  json published = client.diagnostics(uri);
+  ASSERT_FALSE(published.is_null());
+  std::vector<Shown> expected = cli_diagnostics(ws.path(), "lang/de.txt");
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(shown_of(published), expected);
+  EXPECT_EQ(client.finish(), 0);
+}
+
 // One malformed piece of input, and what the server answers to it: an error code with the id
 // it names (null where it names none), or nothing.
 struct Malformed {

@@ -1,7 +1,7 @@
 // --watch end to end: the runs it makes after edits of each kind, the separating line, what it
 // leaves alone, and Ctrl-C at any moment.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 
