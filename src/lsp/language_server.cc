@@ -255,6 +255,7 @@ void LanguageServer::notification(const std::string& method, json& params,
     Document document;
     document.uri = string_field(item, "uri");
     std::string path = path_of_uri(document.uri);
+    adopt_root_of(path);
     document.name = relative_to(root_, path.empty() ? document.uri : path);
     document.version = item.contains("version") ? integer_field(item, "version") : 0;
     string_field(item, "text");
@@ -291,6 +292,24 @@ void LanguageServer::notification(const std::string& method, json& params,
     out.push_back(body_of(publish(closed, {})));
   } else if (method == "workspace/didChangeWatchedFiles" || method == "textDocument/didSave") {
     disk_time_ = -1;
+  }
+}
+
+void LanguageServer::adopt_root_of(const std::string& path) {
+  // A client's workspace may be the repository that holds the game in a subdirectory: the
+  // directory whose lang/ holds the file and a master is the one meant.
+  struct stat status;
+  if (path.empty() || ::stat(master_path().c_str(), &status) == 0) return;
+  std::string lang = path.substr(0, path.rfind('/'));
+  if (lang.size() < 5 || lang.compare(lang.size() - 5, 5, "/lang") != 0) return;
+  std::string root = lang.substr(0, lang.size() - 5);
+  if (root.empty() || ::stat((root + "/" + MASTER_FILE).c_str(), &status) != 0) return;
+  root_ = root;
+  master_loaded_ = false;
+  for (auto& [uri, document] : documents_) {
+    std::string own = path_of_uri(uri);
+    document.name = relative_to(root_, own.empty() ? uri : own);
+    document.checked = false;
   }
 }
 

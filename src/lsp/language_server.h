@@ -36,6 +36,8 @@ class LanguageServer {
                     std::vector<std::string>& out);
   void initialize(const nlohmann::json& params);
   Document* find(const nlohmann::json& params);
+  // Take the directory above the lang/ of `path` as the root when the root has no master.
+  void adopt_root_of(const std::string& path);
   // Read the master again when its text changed: in the editor, or on disk while closed.
   void refresh_master();
   std::string master_path() const { return root_ + "/" + MASTER_FILE; }

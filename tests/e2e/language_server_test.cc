@@ -243,6 +243,26 @@ TEST(LanguageServer, ACharacterTheSetLacksIsAnErrorAtItsPlaceInUtf16Units) {
   EXPECT_EQ(client.finish(), 0);
 }
 
+TEST(LanguageServer, AWorkspaceAboveTheGameFindsTheMasterBesideTheFile) {
+  // The client names the repository; the game's lang/ is in a subdirectory of it.
+  Workspace ws;
+  ws.write("game/lang/english.txt", MASTER);
+  Client client(ws);
+  client.initialize(ws);
+  const std::string uri = uri_of(ws, "game/lang/de.txt");
+  client.notify("textDocument/didOpen", text_document(uri, "STR_BOGUS :x\nSTR_TOWN :{TOWN}\n"));
+  json published = client.diagnostics(uri);
+  ASSERT_FALSE(published.is_null());
+  EXPECT_EQ(shown_of(published),
+            (std::vector<Shown>{{0, 2, "String name 'STR_BOGUS' does not exist in master file"}}));
+  client.request(5, "textDocument/definition",
+                 {{"textDocument", {{"uri", uri}}}, {"position", {{"line", 1}, {"character", 3}}}});
+  json found = client.reply(5)["result"];
+  EXPECT_EQ(found["uri"], uri_of(ws, "game/lang/english.txt"));
+  EXPECT_EQ(found["range"]["start"]["line"], 5);
+  EXPECT_EQ(client.finish(), 0);
+}
+
 TEST(LanguageServer, AFileReadAsLatin1HasTheDiagnosticsOfItsBytes) {
   // Code bytes, the euro sign's byte and a tab, as an editor set to Latin-1 shows and sends
   // them: no character of them is foreign, and the faults are those of the file's bytes.
