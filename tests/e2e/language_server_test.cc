@@ -119,10 +119,14 @@ class Client {
   json reply(int id) {
     return next([&](const json& m) { return m.contains("id") && m["id"] == id; });
   }
-  json diagnostics(const std::string& uri) {
+  // The next diagnostics of `uri` that `accept` takes: the server may publish a state between
+  // two changes sent one after the other, and the test waits for the one it is after.
+  json diagnostics(
+      const std::string& uri,
+      const std::function<bool(const json&)>& accept = [](const json&) { return true; }) {
     return next([&](const json& m) {
       return m.value("method", "") == "textDocument/publishDiagnostics" &&
-             m["params"]["uri"] == uri;
+             m["params"]["uri"] == uri && accept(m);
     });
   }
   int finish() {
@@ -175,7 +179,7 @@ TEST(LanguageServer, PublishesWhatCheckKeepGoingSaysAndFollowsEditsAndTheMaster)
   edited.replace(edited.find("{STRING}!"), 8, "{NUM}");
   client.notify("textDocument/didChange", change(uri, 2, 3, 34, 3, 34, " Kisten"));
   client.notify("textDocument/didChange", change(uri, 3, 6, 28, 6, 36, "{NUM}"));
-  json second = client.diagnostics(uri);
+  json second = client.diagnostics(uri, [](const json& m) { return m["params"]["version"] == 3; });
   ASSERT_FALSE(second.is_null());
   EXPECT_EQ(second["params"]["version"], 3);
   Workspace on_disk;
@@ -191,11 +195,10 @@ TEST(LanguageServer, PublishesWhatCheckKeepGoingSaysAndFollowsEditsAndTheMaster)
   EXPECT_EQ(master_first["params"]["diagnostics"].size(), 0u);
   client.notify("textDocument/didChange",
                 change(master_uri, 2, 11, 0, 11, 0, "STR_BOGUS           :Nonsense\n"));
-  json third = client.diagnostics(uri);
-  ASSERT_FALSE(third.is_null());
   on_disk.write("lang/english.txt", std::string(MASTER) + "STR_BOGUS           :Nonsense\n");
   std::vector<Shown> now = cli_diagnostics(on_disk.path(), "lang/de.txt");
-  EXPECT_EQ(shown_of(third), now);
+  json third = client.diagnostics(uri, [&](const json& m) { return shown_of(m) == now; });
+  ASSERT_FALSE(third.is_null()) << "not checked again against the changed master";
   EXPECT_EQ(now.size(), shown_of(second).size() - 1) << "the unknown name is known now";
 
   // Closed, a file's diagnostics are cleared.

@@ -150,11 +150,13 @@ check("completion beyond the end of a line", ask("textDocument/completion", 2, 4
 local before = held(de)
 vim.api.nvim_buf_set_text(de, 3, 35, 3, 35, { " Kisten" })
 vim.api.nvim_buf_set_text(de, 6, 28, 6, 38, { "{NUM}" })
-check("diagnostics follow the edits", wait_for_change(de, before), "unchanged")
-vim.wait(300)
 local copy = saved_copy("edited")
 expected = cli(copy, "lang/de.txt")
-check("after the edits they are those of the saved text", vim.deep_equal(held(de), expected),
+-- The server may publish a state between the two changes; the client ends up at the last.
+local function settles_at(buf, wanted)
+  return vim.wait(10000, function() return vim.deep_equal(held(buf), wanted) end, 20)
+end
+check("after the edits they are those of the saved text", settles_at(de, expected),
   { held = held(de), cli = expected, text = vim.api.nvim_buf_get_lines(de, 0, -1, false) })
 check("the edits changed the faults", not vim.deep_equal(before, expected), expected)
 
@@ -164,11 +166,10 @@ vim.cmd("split lang/english.txt")
 local master = vim.api.nvim_get_current_buf()
 vim.lsp.buf_attach_client(master, client_id)
 vim.api.nvim_buf_set_lines(master, -1, -1, false, { "STR_BOGUS           :Nonsense" })
-check("the master's change re-checks the translation", wait_for_change(de, before), "unchanged")
-vim.wait(300)
 copy = saved_copy("master_changed")
 expected = cli(copy, "lang/de.txt")
-check("and they are those against the changed master", vim.deep_equal(held(de), expected),
+check("the master's change re-checks the translation", not vim.deep_equal(before, expected), expected)
+check("and they are those against the changed master", settles_at(de, expected),
   { held = held(de), cli = expected })
 
 vim.lsp.stop_client(client_id)
