@@ -61,7 +61,7 @@ bool PipedLexicomp::send(const std::string& bytes) {
   while (done < bytes.size()) {
     // A large message goes while the replies are drained, so that neither side blocks.
     pollfd fds[2] = {{in_, POLLOUT, 0}, {out_fd_, POLLIN, 0}};
-    if (poll(fds, 2, 10000) <= 0) return false;
+    if (poll(fds, 2, 120000) <= 0) return false;
     if (fds[1].revents & POLLIN) {
       char buffer[65536];
       ssize_t n = read(out_fd_, buffer, sizeof buffer);

@@ -110,14 +110,17 @@ class Client {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           end - std::chrono::steady_clock::now());
       if (left.count() <= 0) return nullptr;
-      size_t before = server_.out().size();
-      server_.read_out_until([&](const std::string& out) { return out.size() > before; }, left);
-      reader_.feed(std::string_view(server_.out()).substr(before));
-      if (server_.out().size() == before) return nullptr;
+      // What came while a large message was sent is in the output already.
+      if (server_.out().size() == fed_) {
+        server_.read_out_until([&](const std::string& out) { return out.size() > fed_; }, left);
+      }
+      if (server_.out().size() == fed_) return nullptr;
+      reader_.feed(std::string_view(server_.out()).substr(fed_));
+      fed_ = server_.out().size();
     }
   }
-  json reply(int id) {
-    return next([&](const json& m) { return m.contains("id") && m["id"] == id; });
+  json reply(int id, std::chrono::milliseconds timeout = 10s) {
+    return next([&](const json& m) { return m.contains("id") && m["id"] == id; }, timeout);
   }
   // The next diagnostics of `uri` that `accept` takes: the server may publish a state between
   // two changes sent one after the other, and the test waits for the one it is after.
@@ -142,6 +145,7 @@ class Client {
  private:
   PipedLexicomp server_;
   MessageReader reader_;
+  size_t fed_ = 0;  // of the server's output, given to the reader
 };
 
 json text_document(const std::string& uri, const std::string& text, int version = 1) {
@@ -368,7 +372,8 @@ TEST(LanguageServer, EveryMalformedMessageGetsItsReplyAndTheNextRequestIsAnswere
     client.request(77, "textDocument/hover",
                    {{"textDocument", {{"uri", "file:///nowhere.txt"}}},
                     {"position", {{"line", 0}, {"character", 0}}}});
-    json answered = client.reply(77);
+    // A sanitizer build under load takes its time over 20 MB of JSON.
+    json answered = client.reply(77, 120s);
     ASSERT_FALSE(answered.is_null()) << "no answer after it";
     EXPECT_EQ(answered["result"], nullptr);
     std::vector<json> errors;
