@@ -37,7 +37,7 @@ bool ends_in_txt(const std::string& name) {
 }
 
 std::string directory_of(const std::string& path) {
-  std::string dir = fs::path(path).parent_path().string();
+  std::string dir = fs::path(path).lexically_normal().parent_path().string();
   return dir.empty() ? "." : dir;
 }
 

@@ -42,8 +42,12 @@ class Descriptor {
 enum class Wake { INPUT, QUIET, SIGNAL };
 
 // Wait up to `timeout_ms` (-1: without end) for an event that may concern an input.
-Wake wait_for(const Options& options, int events, int signals,
-              const std::map<int, std::string>& dirs, int timeout_ms) {
+// The names each watch was asked for under: one directory named twice ("lang", "./lang") is
+// one watch.
+using WatchedDirs = std::map<int, std::vector<std::string>>;
+
+Wake wait_for(const Options& options, int events, int signals, const WatchedDirs& dirs,
+              int timeout_ms) {
   for (;;) {
     pollfd fds[2] = {{signals, POLLIN, 0}, {events, POLLIN, 0}};
     int ready = ::poll(fds, 2, timeout_ms);
@@ -61,9 +65,9 @@ Wake wait_for(const Options& options, int events, int signals,
       if (dir == dirs.end()) continue;
       std::string name = event->len > 0 ? event->name : "";
       // The directory itself moved or went, or the kernel's queue overflowed: look at all.
-      if (name.empty() || (event->mask & IN_Q_OVERFLOW) != 0 ||
-          may_be_input(options, dir->second, name)) {
-        relevant = true;
+      if (name.empty() || (event->mask & IN_Q_OVERFLOW) != 0) relevant = true;
+      for (const std::string& named : dir->second) {
+        if (may_be_input(options, named, name)) relevant = true;
       }
     }
     if (relevant) return Wake::INPUT;
@@ -89,14 +93,14 @@ int watch_runs(const Options& options, const std::function<int()>& run_once) {
   sigprocmask(SIG_BLOCK, &stop, nullptr);
   Descriptor signals(::signalfd(-1, &stop, SFD_CLOEXEC));
   Descriptor events(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK));
-  std::map<int, std::string> dirs;
+  WatchedDirs dirs;
   for (const std::string& dir : input_directories(options)) {
     int wd = events.get() < 0 ? -1 : ::inotify_add_watch(events.get(), dir.c_str(), EVENTS);
     if (signals.get() < 0 || wd < 0) {
       std::fprintf(stderr, "--watch cannot watch %s: %s\n", dir.c_str(), std::strerror(errno));
       return 1;
     }
-    dirs[wd] = dir;
+    dirs[wd].push_back(dir);
   }
 
   InputSnapshot seen = take_snapshot(options);

@@ -54,20 +54,22 @@ std::string separator(const std::string& files) {
 }
 
 TEST(Watch, EditsInPlaceAndByRenameEachRunAgainAfterOneSeparatingLine) {
+  // Named as "./lang/de.txt", its directory is the master's under another name.
+  const std::string file = "./lang/de.txt";
   Workspace ws;
   ws.write("lang/english.txt", MASTER);
   ASSERT_EQ(ws.run().status, 0);
   ws.write("lang/de.txt", GERMAN);
-  std::string expected = one_run(ws, {"lang/de.txt"});
+  std::string expected = one_run(ws, {file});
   ASSERT_EQ(count_of(expected, "\n"), 1) << expected;
-  PipedLexicomp watch(ws.path(), {"--watch", "lang/de.txt"});
+  PipedLexicomp watch(ws.path(), {"--watch", file});
   ASSERT_TRUE(watch.read_err_until([](const std::string& e) { return has_lines(e, 1); }, 10s));
   EXPECT_EQ(watch.err(), expected);
 
   // In place: the file is opened, cut and written.
   const std::string in_place = "STR_A :Apfel\nSTR_Y :Unsinn\nSTR_Z :Mehr\n";
   ws.write("lang/de.txt", in_place);
-  expected += separator("lang/de.txt") + one_run(ws, {"lang/de.txt"});
+  expected += separator(file) + one_run(ws, {file});
   ASSERT_TRUE(
       watch.read_err_until([&](const std::string& e) { return e.size() >= expected.size(); }, 10s));
   EXPECT_EQ(watch.err(), expected);
@@ -75,14 +77,14 @@ TEST(Watch, EditsInPlaceAndByRenameEachRunAgainAfterOneSeparatingLine) {
   // As many editors save: a new file beside it, renamed over it.
   ws.write("lang/.de.txt.new", GERMAN);
   fs::rename(ws.path() / "lang/.de.txt.new", ws.path() / "lang/de.txt");
-  expected += separator("lang/de.txt") + one_run(ws, {"lang/de.txt"});
+  expected += separator(file) + one_run(ws, {file});
   ASSERT_TRUE(
       watch.read_err_until([&](const std::string& e) { return e.size() >= expected.size(); }, 10s));
   EXPECT_EQ(watch.err(), expected);
 
-  // The master changing is a change to the run's inputs too.
+  // The master changing is a change to the run's inputs too, however the file is named.
   ws.write("lang/english.txt", std::string(MASTER) + "STR_X :Nonsense\n");
-  expected += separator("lang/english.txt") + one_run(ws, {"lang/de.txt"});
+  expected += separator("lang/english.txt") + one_run(ws, {file});
   ASSERT_TRUE(
       watch.read_err_until([&](const std::string& e) { return e.size() >= expected.size(); }, 10s));
   EXPECT_EQ(watch.err(), expected);
