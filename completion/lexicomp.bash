@@ -9,7 +9,7 @@ _lexicomp() {
   # An option that takes a value ends with '='; the order is that of --help-all.
   local extension="--all --jobs= --check --keep-going --stats --stats= --min-complete= --skip-below=
     --fail-on= --lint --diagnostics= --path-prefix= --output-dir= --report= --stale
-    --pseudo= --dump= --verify= --help-all --to-latin1"
+    --pseudo= --dump= --verify= --help-all --to-latin1 --watch --lsp"
   COMPREPLY=()
 
   # Find the option whose value is being completed. Where '=' breaks words (the default),

@@ -131,7 +131,7 @@ std::string file_name_as_utf8(std::string_view name) {
   return is_printable_utf8(name) ? std::string(name) : game_text_as_utf8(name);
 }
 
-GameTextFromUtf8 game_text_from_utf8(std::string_view utf8) {
+GameTextFromUtf8 game_text_from_utf8(std::string_view utf8, bool latin1_view) {
   GameTextFromUtf8 result;
   result.bytes.reserve(utf8.size());
   int32_t line = 1;
@@ -155,6 +155,10 @@ GameTextFromUtf8 game_text_from_utf8(std::string_view utf8) {
     }
     if (int byte = own_byte(c.value); byte >= 0) {
       result.bytes += static_cast<char>(byte);
+      continue;
+    }
+    if (latin1_view && ((c.value >= 0x80 && c.value < 0xA0) || c.value == 0xA4)) {
+      result.bytes += static_cast<char>(c.value);
       continue;
     }
     ForeignCharacter foreign{line, column, c.value, {}, {}};

@@ -52,7 +52,10 @@ struct GameTextFromUtf8 {
 // `utf8` in the game's set: ASCII as it is, each other character the set has as its byte (€ as
 // 0xA4), the typographic characters it lacks as their stand-ins; every other character is
 // listed in `foreign` without one. A byte-order mark is a character like any other here.
-GameTextFromUtf8 game_text_from_utf8(std::string_view utf8);
+// `latin1_view`: the text is what an editor that reads the file as Latin-1 shows of its bytes,
+// so the characters U+0080-U+009F and U+00A4 are the bytes it read them from (the game's codes
+// and its euro sign); the editor writes them back so.
+GameTextFromUtf8 game_text_from_utf8(std::string_view utf8, bool latin1_view = false);
 
 // How a message names a character: "'’' (U+2019)", or "the invisible character U+200B" for one
 // that a terminal would not show or would act on.

@@ -98,6 +98,30 @@ TEST(GameCharset, ForeignCharactersAtTheirLineAndColumn) {
   EXPECT_EQ(5, out.without_stand_in);
 }
 
+TEST(GameCharset, ALatin1ViewGivesBackTheBytesItWasReadFrom) {
+  // An editor that reads a language file as Latin-1 shows its code bytes as C1 controls and its
+  // euro sign as the currency sign; taken in, every byte of the set comes back as it was.
+  std::string all;
+  for (int byte = 1; byte < 256; ++byte) all += static_cast<char>(byte);
+  std::string shown;
+  for (unsigned char byte : all) {
+    if (byte < 0x80) {
+      shown += static_cast<char>(byte);
+    } else {
+      shown += static_cast<char>(0xC0 | (byte >> 6));
+      shown += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  GameTextFromUtf8 view = game_text_from_utf8(shown, true);
+  EXPECT_EQ(view.bytes, all);
+  EXPECT_TRUE(view.foreign.empty());
+  // The euro sign and the stand-ins are taken as ever; other characters are still foreign.
+  view = game_text_from_utf8("\xe2\x82\xac\xe2\x80\x99\xe2\x9c\x93", true);
+  EXPECT_EQ(view.bytes, "\xA4'");
+  ASSERT_EQ(view.foreign.size(), 2u);
+  EXPECT_EQ(view.without_stand_in, 1);
+}
+
 TEST(GameCharset, NotUtf8SaysWhereItsFirstStrayByteIs) {
   const struct {
     const char* bytes;

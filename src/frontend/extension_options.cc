@@ -50,6 +50,8 @@ bool set_keep_going(Options& o, std::string_view, std::string&) { return o.keep_
 bool set_help_all(Options& o, std::string_view, std::string&) { return o.help_all = true; }
 bool set_to_latin1(Options& o, std::string_view, std::string&) { return o.to_latin1 = true; }
 bool set_stale(Options& o, std::string_view, std::string&) { return o.stale = true; }
+bool set_watch(Options& o, std::string_view, std::string&) { return o.watch = true; }
+bool set_lsp(Options& o, std::string_view, std::string&) { return o.lsp = true; }
 
 bool set_jobs(Options& o, std::string_view value, std::string& fault) {
   int32_t jobs = 0;
@@ -206,6 +208,10 @@ const OptionRow OPTION_ROWS[] = {
     {"to-latin1", Value::NONE, "", Scope::ACTION,
      "rewrite FILE, a UTF-8 language file, in place in the game's character set", set_to_latin1,
      FIT_FILE | FIT_CONVERT | NEEDS_FILE},
+    {"watch", Value::NONE, "", Scope::TRANSLATION_OR_ALL,
+     "run again whenever an input changes, until Ctrl-C", set_watch},
+    {"lsp", Value::NONE, "", Scope::ACTION,
+     "a language server for editors on standard input and output", set_lsp},
 };
 
 const OptionRow* find_row(std::string_view name) {

@@ -124,6 +124,16 @@ TEST(ParseCommandLine, EveryArgumentErrorIsOneLine) {
       {{"--check", "-w", "-t", "lang/de.txt"},
        "invalid arguments\n-t and -w go before the file argument, -t first\n"},
       {{"--check", "a", "b"}, "invalid arguments\n"},
+      // The language server is an action alone; --watch needs a translation run.
+      {{"--lsp", "lang/de.txt"}, "--lsp cannot be used with a file argument\n"},
+      {{"--lsp", "--check"}, "--check cannot be used with --lsp\n"},
+      {{"--lsp", "--all"}, "--all cannot be used with --lsp\n"},
+      {{"--lsp", "--to-latin1", "x"},
+       "--lsp cannot be used with --to-latin1\n--lsp cannot be used with a file argument\n"},
+      {{"--lsp=1"}, "--lsp takes no value\n"},
+      {{"--watch"}, "--watch needs a translation file or --all\n"},
+      {{"--watch", "--lsp"}, "--watch cannot be used with --lsp\n"},
+      {{"--watch", "--dump=a", "x"}, "--watch cannot be used with --dump\n"},
   };
   for (const auto& c : cases) {
     std::string shown;

@@ -11,9 +11,11 @@
 #include "convert/to_latin1.h"
 #include "frontend/extension_options.h"
 #include "frontend/language_runs.h"
+#include "frontend/language_server_action.h"
 #include "history/git_history.h"
 #include "inspect/pack_dump.h"
 #include "inspect/pack_verify.h"
+#include "watch/watch_runs.h"
 
 namespace lexicomp {
 namespace {
@@ -127,6 +129,8 @@ int run_command(int argc, const char* const argv[]) {
   if (!options.dump_pack.empty()) return dump_pack(options);
   if (!options.verify_pack.empty()) return verify_pack(options);
   if (options.to_latin1) return convert_to_latin1(options);
+  if (options.lsp) return language_server_action();
+  if (options.watch) return watch_runs(options, [&] { return run(options); });
   return run(options);
 }
 

@@ -45,6 +45,8 @@ struct Options {
   std::string verify_pack;  // --verify: the pack to check
   bool to_latin1 = false;   // --to-latin1: convert the file argument in place
   bool stale = false;       // judge the translations against the git history
+  bool watch = false;       // run again whenever an input changes
+  bool lsp = false;         // --lsp: the language server instead of a run
 };
 
 // Where the output of relative name `name` goes under the options' output directory.

@@ -1,0 +1,26 @@
+#include "lsp/definition.h"
+
+#include "lsp/line_parts.h"
+#include "lsp/positions.h"
+
+namespace lexicomp {
+
+nlohmann::json definition_at(const MasterPlace& master, const Document& document, int64_t line,
+                             int64_t column) {
+  if (line < 0) return nullptr;
+  std::string_view text = document_line(document, static_cast<size_t>(line));
+  if (beyond_line(text, column)) return nullptr;
+  LineParts parts = line_parts(text);
+  size_t at = byte_of_column(text, column);
+  if (!parts.definition || at > parts.name_end) return nullptr;
+  const StringEntry* entry = master_entry(master.checked, text.substr(0, parts.base_end));
+  if (entry == nullptr) return nullptr;
+  int64_t target = entry->line - 1;
+  // A name is one character per byte, in either set.
+  auto width = static_cast<int64_t>(name_size(*entry));
+  nlohmann::json start = {{"line", target}, {"character", 0}};
+  nlohmann::json end = {{"line", target}, {"character", width}};
+  return {{"uri", master.uri}, {"range", {{"start", start}, {"end", end}}}};
+}
+
+}  // namespace lexicomp
