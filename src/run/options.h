@@ -45,6 +45,8 @@ struct Options {
   std::string verify_pack;  // --verify: the pack to check
   bool to_latin1 = false;   // --to-latin1: convert the file argument in place
   bool stale = false;       // judge the translations against the git history
+  std::string export_po;    // --export-po: the PO file (or, with --all, directory) to write
+  std::string import_po;    // --import-po: the PO file to take into the file argument
 };
 
 // Where the output of relative name `name` goes under the options' output directory.

@@ -1,0 +1,183 @@
+#include "po/po_string.h"
+
+#include <cstdio>
+
+namespace lexicomp {
+namespace {
+
+constexpr size_t PO_WIDTH = 79;
+
+// The columns a piece of a UTF-8 string takes: its bytes less the continuation bytes.
+size_t columns(std::string_view utf8) {
+  size_t count = 0;
+  for (unsigned char c : utf8) count += (c & 0xC0) != 0x80;
+  return count;
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+void append_po_escaped(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+          char octal[5];
+          std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned char>(c));
+          out += octal;
+        } else {
+          out += c;
+        }
+    }
+  }
+}
+
+void append_po_field(std::string& out, std::string_view keyword, std::string_view text) {
+  std::string escaped;
+  append_po_escaped(escaped, text);
+  out += keyword;
+  if (keyword.size() + 3 + columns(escaped) <= PO_WIDTH) {
+    out += " \"";
+    out += escaped;
+    out += "\"\n";
+    return;
+  }
+  out += " \"\"\n";
+  // Lines of at most the width with their quotes, each broken after a blank where there is one.
+  const size_t room = PO_WIDTH - 2;
+  size_t start = 0;
+  while (start < escaped.size()) {
+    size_t end = start;
+    size_t cut = std::string::npos;
+    size_t used = 0;
+    while (end < escaped.size()) {
+      size_t step = 1;
+      // An escape is never split.
+      if (escaped[end] == '\\') step = escaped[end + 1] >= '0' && escaped[end + 1] <= '7' ? 4 : 2;
+      while (end + step < escaped.size() &&
+             (static_cast<unsigned char>(escaped[end + step]) & 0xC0) == 0x80) {
+        ++step;
+      }
+      if (used + 1 > room && end > start) break;
+      end += step;
+      ++used;
+      if (escaped[end - 1] == ' ') cut = end;
+    }
+    if (end < escaped.size() && cut != std::string::npos && cut > start) end = cut;
+    out += '"';
+    out.append(escaped, start, end - start);
+    out += "\"\n";
+    start = end;
+  }
+}
+
+bool append_po_unescaped(std::string& out, std::string_view body, UnescapeFault& fault) {
+  for (size_t i = 0; i < body.size(); ++i) {
+    char c = body[i];
+    if (c != '\\') {
+      out += c;
+      continue;
+    }
+    size_t at = i;
+    if (++i == body.size()) {
+      fault = {at, "a backslash ends the string"};
+      return false;
+    }
+    switch (body[i]) {
+      case 'n':
+        out += '\n';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 'a':
+        out += '\a';
+        break;
+      case 'b':
+        out += '\b';
+        break;
+      case 'f':
+        out += '\f';
+        break;
+      case 'v':
+        out += '\v';
+        break;
+      case '\\':
+        out += '\\';
+        break;
+      case '"':
+        out += '"';
+        break;
+      case '\'':
+        out += '\'';
+        break;
+      case '?':
+        out += '?';
+        break;
+      case 'x': {
+        int value = 0;
+        size_t digits = 0;
+        while (i + 1 < body.size() && digits < 2 && hex_value(body[i + 1]) >= 0) {
+          value = value * 16 + hex_value(body[++i]);
+          ++digits;
+        }
+        if (digits == 0) {
+          fault = {at, "'\\x' without a hexadecimal digit"};
+          return false;
+        }
+        out += static_cast<char>(value);
+        break;
+      }
+      default:
+        if (body[i] >= '0' && body[i] <= '7') {
+          int value = body[i] - '0';
+          for (int k = 0; k < 2 && i + 1 < body.size() && body[i + 1] >= '0' && body[i + 1] <= '7';
+               ++k) {
+            value = value * 8 + (body[++i] - '0');
+          }
+          if (value > 0xFF) {
+            fault = {at, "an octal escape above \\377"};
+            return false;
+          }
+          out += static_cast<char>(value);
+          break;
+        }
+        fault = {at, std::string("unknown escape sequence '\\") + body[i] + "'"};
+        if (static_cast<unsigned char>(body[i]) < 0x20 ||
+            static_cast<unsigned char>(body[i]) >= 0x80) {
+          char shown[64];
+          std::snprintf(shown, sizeof shown, "unknown escape sequence: backslash and byte 0x%02X",
+                        static_cast<unsigned char>(body[i]));
+          fault.message = shown;
+        }
+        return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace lexicomp
