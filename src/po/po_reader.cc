@@ -1,6 +1,7 @@
 #include "po/po_reader.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "po/po_string.h"
 
@@ -249,6 +250,10 @@ PoFault po_position(std::string_view bytes, const PoField& field, size_t offset)
     std::string_view body = bytes.substr(piece.start, piece.size);
     for (size_t i = 0; i < body.size();) {
       size_t step = body[i] == '\\' ? 2 : 1;
+      while (step == 1 && i + step < body.size() &&
+             (static_cast<unsigned char>(body[i + step]) & 0xC0) == 0x80) {
+        ++step;
+      }
       std::string out;
       UnescapeFault ignored;
       // One character of the body, whole: an escape and its digits, or one byte.

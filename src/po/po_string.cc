@@ -73,15 +73,16 @@ void append_po_field(std::string& out, std::string_view keyword, std::string_vie
     size_t used = 0;
     while (end < escaped.size()) {
       size_t step = 1;
-      // An escape is never split.
+      // An escape is never split, nor a character.
       if (escaped[end] == '\\') step = escaped[end + 1] >= '0' && escaped[end + 1] <= '7' ? 4 : 2;
+      const size_t width = step;
       while (end + step < escaped.size() &&
              (static_cast<unsigned char>(escaped[end + step]) & 0xC0) == 0x80) {
         ++step;
       }
-      if (used + 1 > room && end > start) break;
+      if (used + width > room && end > start) break;
       end += step;
-      ++used;
+      used += width;
       if (escaped[end - 1] == ' ') cut = end;
     }
     if (end < escaped.size() && cut != std::string::npos && cut > start) end = cut;
