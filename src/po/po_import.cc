@@ -59,30 +59,77 @@ bool is_pragma(std::string_view line) {
   return line.size() > 1 && line[0] == '#' && line[1] == '#' && (line.size() < 3 || line[2] != '#');
 }
 
-// What the file says now of each name ("NAME" or "NAME.case"): the line the run took it from,
-// and its text there.
+// What the file says now of each name: the line the run took it from, and its text there.
 struct Present {
   int32_t line = 0;
-  std::string text;
+  const char* text = nullptr;
 };
 
-std::unordered_map<std::string, Present> present_lines(const Run& run) {
-  std::unordered_map<std::string, Present> present;
-  const LanguageProperties& lang = run.lang;
-  for_each_string(run.master->table, [&](uint32_t id, const StringEntry& entry) {
-    const TranslatedString& own = run.translation.strings[id];
-    std::string name(entry.name, name_size(entry));
-    if (own.text != nullptr) present.emplace(name, Present{own.line, own.text});
-    for (const CaseVariant& variant : own.cases) {
-      const char* field = lang.case_names[variant.case_index - 1];
-      present.emplace(name + "." + std::string(field, strnlen(field, 16)),
-                      Present{variant.line, variant.text});
+// The file's lines by master id, and its case lines ("NAME.case") by name, from a run that has
+// read it (and kept its rejected lines); its texts stay that run's.
+class PresentLines {
+ public:
+  explicit PresentLines(const Run& run) : main_(SLOT_COUNT) {
+    const LanguageProperties& lang = run.lang;
+    for_each_string(run.master->table, [&](uint32_t id, const StringEntry& entry) {
+      const TranslatedString& own = run.translation.strings[id];
+      if (own.text != nullptr) main_[id] = {own.line, own.text};
+      for (const CaseVariant& variant : own.cases) {
+        const char* field = lang.case_names[variant.case_index - 1];
+        std::string name(entry.name, name_size(entry));
+        name += '.';
+        name.append(field, strnlen(field, sizeof lang.case_names[0]));
+        cases_.emplace(std::move(name), Present{variant.line, variant.text});
+      }
+    });
+    for (const RejectedLine& line : run.translation.rejected_lines) {
+      size_t dot = line.name.find('.');
+      if (dot != std::string::npos) {
+        cases_.emplace(line.name, Present{line.line, line.text.c_str()});
+        continue;
+      }
+      const StringEntry* entry = find_string(run.master->table, line.name.c_str());
+      if (entry != nullptr && main_[entry->id].text == nullptr) {
+        main_[entry->id] = {line.line, line.text.c_str()};
+      }
     }
-  });
-  for (const RejectedLine& line : run.translation.rejected_lines) {
-    present.emplace(line.name, Present{line.line, line.text});
   }
-  return present;
+
+  // The name's line, or null; `context` is "NAME" or "NAME.case" of master string `entry`.
+  const Present* find(const StringEntry& entry, const std::string& context, bool is_case) const {
+    if (!is_case) return main_[entry.id].text != nullptr ? &main_[entry.id] : nullptr;
+    auto found = cases_.find(context);
+    return found != cases_.end() ? &found->second : nullptr;
+  }
+  const Present* find_main(uint32_t id) const {
+    return main_[id].text != nullptr ? &main_[id] : nullptr;
+  }
+
+ private:
+  std::vector<Present> main_;
+  std::unordered_map<std::string, Present> cases_;
+};
+
+// Whether the UTF-8 `text` is what the game's bytes `game` show as.
+bool shows_as(std::string_view text, const char* game) {
+  size_t at = 0;
+  char escape[5];
+  for (const char* p = game; *p != '\0'; ++p) {
+    const auto byte = static_cast<unsigned char>(*p);
+    if (byte >= 0x20 && byte < 0x7F) {
+      if (at == text.size() || text[at] != *p) return false;
+      ++at;
+      continue;
+    }
+    std::string_view shown = game_character(byte);
+    if (shown.empty()) {
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      shown = escape;
+    }
+    if (text.substr(at, shown.size()) != shown) return false;
+    at += shown.size();
+  }
+  return at == text.size();
 }
 
 // One text to take into the file.
@@ -91,6 +138,7 @@ struct Change {
   std::string text;  // in the game's set
   int32_t line = 0;  // the file's line it replaces; 0: a new line
   int32_t po_line = 0;
+  uint32_t id = 0;  // of its master string
 };
 
 class Import {
@@ -111,12 +159,12 @@ class Import {
     file_ = file;
     po_path_ = po_path;
     po_bytes_ = po_bytes;
-    Run current(master_, checking_);
-    current.translation.keep_rejected = true;
+    current_ = std::make_unique<Run>(master_, checking_);
+    current_->translation.keep_rejected = true;
     std::string ignored;
-    current.diag.capture = &ignored;
-    read_language_text(current, file, bytes, false);
-    present_ = present_lines(current);
+    current_->diag.capture = &ignored;
+    read_language_text(*current_, file, bytes, false);
+    present_ = std::make_unique<PresentLines>(*current_);
 
     PoFile po = read_po(po_bytes);
     for (const PoFault& fault : po.faults) po_error(fault.line, fault.column, fault.message);
@@ -155,18 +203,35 @@ class Import {
 
   std::vector<Change> take_entries(const PoFile& po) {
     std::vector<Change> changes;
-    std::unordered_map<std::string, int32_t> seen;
+    // Where each context was first, by master id for the main names.
+    std::vector<int32_t> first_main(SLOT_COUNT, 0);
+    std::unordered_map<std::string, int32_t> first_other;
     for (const PoEntry& entry : po.entries) {
       if (!entry.context.present) {
         po_error(entry.id.line, 0, "an entry without msgctxt: each string is named by its msgctxt");
         continue;
       }
       const std::string& context = entry.context.text;
-      auto [first, fresh] = seen.emplace(context, entry.context.line);
-      if (!fresh) {
+      const size_t dot = context.find('.');
+      const StringEntry* master = nullptr;
+      if (context.find('\0') == std::string::npos) {
+        master = dot == std::string::npos
+                     ? find_string(master_.table, context.c_str())
+                     : find_string(master_.table, context.substr(0, dot).c_str());
+      }
+      int32_t first = 0;
+      if (master != nullptr && dot == std::string::npos) {
+        int32_t& seen = first_main[master->id];
+        first = seen;
+        if (seen == 0) seen = entry.context.line;
+      } else {
+        auto [found, fresh] = first_other.emplace(context, entry.context.line);
+        if (!fresh) first = found->second;
+      }
+      if (first != 0) {
         po_error(entry.context.line, 0,
                  "msgctxt \"" + utf8_shown(context) + "\" again, first at line " +
-                     std::to_string(first->second));
+                     std::to_string(first));
         continue;
       }
       if (entry.plural) {
@@ -174,7 +239,7 @@ class Import {
                  "a plural entry (msgid_plural): plural choices stay in the text as {P ...}");
         continue;
       }
-      take_entry(entry, changes);
+      take_entry(entry, master, dot != std::string::npos, changes);
     }
     return changes;
   }
@@ -183,27 +248,23 @@ class Import {
     return is_printable_utf8(text) ? text : game_text_as_utf8(text);
   }
 
-  void take_entry(const PoEntry& entry, std::vector<Change>& changes) {
+  void take_entry(const PoEntry& entry, const StringEntry* master, bool is_case,
+                  std::vector<Change>& changes) {
     const std::string& context = entry.context.text;
-    size_t dot = context.find('.');
-    std::string base = context.substr(0, dot);
-    const StringEntry* master = context.find('\0') == std::string::npos
-                                    ? find_string(master_.table, base.c_str())
-                                    : nullptr;
     if (master == nullptr) {
       po_warning(entry.context.line, "msgctxt \"" + utf8_shown(context) + "\" is no string of " +
                                          MASTER_FILE + ": not imported");
       return;
     }
     if (entry.fuzzy || entry.str.text.empty()) return;
-    if (entry.id.text != game_text_as_utf8(master->master_text)) {
+    if (!shows_as(entry.id.text, master->master_text)) {
       po_warning(entry.id.line, "'" + utf8_shown(context) +
                                     "' was translated against another master text: not "
                                     "imported");
       return;
     }
-    auto found = present_.find(context);
-    if (dot != std::string::npos && found == present_.end()) {
+    const Present* found = present_->find(*master, context, is_case);
+    if (is_case && found == nullptr) {
       po_warning(entry.context.line,
                  "'" + utf8_shown(context) +
                      "' is a case variant the language file does not have: new case variants "
@@ -212,9 +273,12 @@ class Import {
     }
     const std::string& text = entry.str.text;
     // An exported text comes back as it went out, whatever it held.
-    if (found != present_.end() && game_text_as_utf8(found->second.text) == text) return;
-    size_t line_break = text.find_first_of("\r\n");
-    if (line_break != std::string::npos) {
+    if (found != nullptr && shows_as(text, found->text)) return;
+    size_t line_break = 0;
+    while (line_break < text.size() && text[line_break] != '\n' && text[line_break] != '\r') {
+      ++line_break;
+    }
+    if (line_break != text.size()) {
       text_error(entry.str, line_break,
                  "the text of '" + utf8_shown(context) +
                      "' holds a line break, which a line of a language file cannot");
@@ -249,9 +313,9 @@ class Import {
       text_error(entry.str, source_offset(text, i), shown);
       return;
     }
-    if (found != present_.end() && found->second.text == converted.bytes) return;
-    changes.push_back({context, std::move(converted.bytes),
-                       found != present_.end() ? found->second.line : 0, entry.str.line});
+    if (found != nullptr && converted.bytes == found->text) return;
+    changes.push_back({context, std::move(converted.bytes), found != nullptr ? found->line : 0,
+                       entry.str.line, master->id});
   }
 
   // The byte offset of character `column` (from 1) of a one-line UTF-8 text.
@@ -282,12 +346,12 @@ class Import {
   std::string rewrite(std::string_view bytes, const std::vector<Change>& changes) {
     std::vector<FileLine> lines = split_lines(bytes);
     std::map<int32_t, const Change*> replaced;
-    std::unordered_map<std::string_view, const Change*> added;
+    std::vector<const Change*> added(SLOT_COUNT, nullptr);
     for (const Change& change : changes) {
       if (change.line != 0) {
         replaced.emplace(change.line, &change);
       } else {
-        added.emplace(change.name, &change);
+        added[change.id] = &change;
       }
     }
     // Behind which line each new one goes, in master order.
@@ -298,19 +362,19 @@ class Import {
     std::sort(order.begin(), order.end(),
               [](const StringEntry* a, const StringEntry* b) { return a->line < b->line; });
     for (const StringEntry* entry : order) {
-      std::string name(entry->name, name_size(*entry));
-      auto found = present_.find(name);
-      if (found != present_.end()) {
-        anchor = found->second.line;
+      const Present* found = present_->find_main(entry->id);
+      if (found != nullptr) {
+        anchor = found->line;
         // Its case lines right behind it stay with it.
-        while (static_cast<size_t>(anchor) < lines.size() &&
-               lines[static_cast<size_t>(anchor)].bytes.starts_with(name + ".")) {
+        std::string_view name(entry->name, name_size(*entry));
+        while (static_cast<size_t>(anchor) < lines.size()) {
+          std::string_view next = lines[static_cast<size_t>(anchor)].bytes;
+          if (!next.starts_with(name) || next.substr(name.size(), 1) != ".") break;
           ++anchor;
         }
         continue;
       }
-      auto new_line = added.find(name);
-      if (new_line != added.end()) behind[anchor].push_back(new_line->second);
+      if (added[entry->id] != nullptr) behind[anchor].push_back(added[entry->id]);
     }
 
     std::string out;
@@ -399,7 +463,8 @@ class Import {
   std::string file_;
   std::string po_path_;
   std::string_view po_bytes_;
-  std::unordered_map<std::string, Present> present_;
+  std::unique_ptr<Run> current_;  // the file as it is, read
+  std::unique_ptr<PresentLines> present_;
   std::map<int32_t, const Change*> imported_;  // by the new file's line
 };
 

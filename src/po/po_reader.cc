@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "po/po_string.h"
 
@@ -34,6 +35,8 @@ class Reader {
   explicit Reader(std::string_view bytes) : bytes_(bytes) {}
 
   PoFile read() {
+    // An entry takes about 150 bytes of a file lexicomp wrote.
+    file_.entries.reserve(bytes_.size() / 150);
     size_t start = 0;
     int32_t number = 0;
     while (start < bytes_.size() && file_.faults.empty()) {
@@ -196,7 +199,19 @@ class Reader {
   void read_string(PoField& field, size_t quote) {
     std::string_view text = line_.text;
     size_t i = quote + 1;
-    while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
+    // The closing quote is the first one behind an even number of backslashes.
+    for (;;) {
+      const void* found = std::memchr(text.data() + i, '"', text.size() - i);
+      if (found == nullptr) {
+        i = text.size();
+        break;
+      }
+      i = static_cast<size_t>(static_cast<const char*>(found) - text.data());
+      size_t backslashes = 0;
+      while (i - backslashes > quote + 1 && text[i - backslashes - 1] == '\\') ++backslashes;
+      if (backslashes % 2 == 0) break;
+      ++i;
+    }
     if (i >= text.size()) return fault(column_of(text, quote), "unterminated string");
     size_t after = skip_blanks(text, i + 1);
     if (after != text.size()) {

@@ -95,11 +95,12 @@ void append_po_field(std::string& out, std::string_view keyword, std::string_vie
 
 bool append_po_unescaped(std::string& out, std::string_view body, UnescapeFault& fault) {
   for (size_t i = 0; i < body.size(); ++i) {
-    char c = body[i];
-    if (c != '\\') {
-      out += c;
-      continue;
-    }
+    // The bytes up to the next escape as they are, at once.
+    size_t plain = body.find('\\', i);
+    if (plain == std::string_view::npos) plain = body.size();
+    out.append(body.data() + i, plain - i);
+    i = plain;
+    if (i == body.size()) break;
     size_t at = i;
     if (++i == body.size()) {
       fault = {at, "a backslash ends the string"};
