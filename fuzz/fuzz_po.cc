@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<lexicomp::PoOutEntry> out;
   for (const lexicomp::PoEntry& entry : file.entries) {
     for (size_t offset = 0; offset <= entry.str.text.size(); ++offset) {
-      lexicomp::PoFault place = lexicomp::po_position(bytes, entry.str, offset);
+      lexicomp::PoFault place = lexicomp::po_position(bytes, file, entry.str, offset);
       if (place.line < 1) std::abort();
     }
     if (entry.plural) continue;

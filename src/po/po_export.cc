@@ -14,7 +14,7 @@
 namespace lexicomp {
 namespace {
 
-using Header = std::vector<std::pair<std::string, std::string>>;
+using Header = PoHeader;
 
 // A comment line of a language file: '#' but not a pragma, ';' or a leading blank.
 bool is_comment(std::string_view line) {
@@ -37,8 +37,28 @@ std::string_view comment_text(std::string_view line) {
 
 std::string utf8(std::string_view game_bytes) { return game_text_as_utf8(game_bytes); }
 
-std::string reference(const StringEntry& entry) {
-  return std::string(MASTER_FILE) + ":" + std::to_string(entry.line);
+// `game_bytes` in UTF-8 into `out`, whose room is kept from entry to entry.
+void set_utf8(std::string& out, std::string_view game_bytes) {
+  out.clear();
+  append_game_text_as_utf8(out, game_bytes);
+}
+
+// The entry to fill in again for the next string, all its texts emptied.
+void clear_entry(PoOutEntry& entry) {
+  entry.notes.clear();
+  entry.reference.clear();
+  entry.fuzzy = false;
+  entry.has_previous = false;
+  entry.previous.clear();
+  entry.context.clear();
+  entry.id.clear();
+  entry.str.clear();
+}
+
+void set_reference(PoOutEntry& out, const StringEntry& entry) {
+  out.reference = MASTER_FILE;
+  out.reference += ':';
+  out.reference += std::to_string(entry.line);
 }
 
 void add_comments(PoOutEntry& out, const PoMasterView& view, const StringEntry& entry) {
@@ -96,7 +116,7 @@ void add_choice_notes(PoOutEntry& out, const Run& run, const StringEntry& entry,
 
 void add_rejection(PoOutEntry& out, const RejectedLine& rejected) {
   out.fuzzy = true;
-  out.str = utf8(rejected.text);
+  set_utf8(out.str, rejected.text);
   std::string_view said = rejected.warnings;
   while (!said.empty()) {
     size_t end = said.find('\n');
@@ -165,16 +185,19 @@ PoMasterView po_master_view(const Master& master, std::string_view master_bytes)
 
 std::string po_template_text(const Master& master, const PoMasterView& view) {
   (void)master;
-  std::vector<PoOutEntry> entries;
-  entries.reserve(view.order.size());
+  std::string text;
+  text.reserve(view.order.size() * 96);
+  append_po_header(text, po_header({}, {}));
+  PoOutEntry out;
   for (const StringEntry* entry : view.order) {
-    PoOutEntry& out = entries.emplace_back();
+    clear_entry(out);
     add_comments(out, view, *entry);
-    out.reference = reference(*entry);
-    out.context = std::string(entry->name, name_size(*entry));
-    out.id = utf8(entry->master_text);
+    set_reference(out, *entry);
+    out.context.assign(entry->name, name_size(*entry));
+    set_utf8(out.id, entry->master_text);
+    append_po_entry(text, out);
   }
-  return po_file_text(po_header({}, {}), entries);
+  return text;
 }
 
 std::string po_translation_text(const Run& run, const PoMasterView& view,
@@ -196,80 +219,88 @@ std::string po_translation_text(const Run& run, const PoMasterView& view,
   std::unordered_map<uint32_t, const StaleString*> stale_ids;
   for (const StaleString& string : stale) stale_ids.emplace(string.id, &string);
 
-  std::vector<PoOutEntry> entries;
-  entries.reserve(view.order.size());
-  for (const StringEntry* entry : view.order) {
-    const std::string name(entry->name, name_size(*entry));
-    const TranslatedString& own = translation.strings[entry->id];
-    const std::string master_text = utf8(entry->master_text);
-    PoOutEntry& out = entries.emplace_back();
-    add_comments(out, view, *entry);
-    add_choice_notes(out, run, *entry, own.text, own.parsed);
-    out.reference = reference(*entry);
-    out.context = name;
-    out.id = master_text;
-    if (own.text != nullptr) {
-      out.str = utf8(own.text);
-    } else if (auto found = rejected_main.find(name); found != rejected_main.end()) {
-      add_rejection(out, *found->second);
-    }
-    if (auto found = stale_ids.find(entry->id); found != stale_ids.end()) {
-      out.fuzzy = true;
-      out.has_previous = true;
-      out.previous = utf8(found->second->old_text);
-    }
-
-    // The case variants it has, in the order of their lines.
-    struct CaseLine {
-      int32_t line;
-      std::string case_name;
-      const char* text;
-      const RejectedLine* rejected;
-    };
-    std::vector<CaseLine> cases;
-    for (const CaseVariant& variant : own.cases) {
-      const char* field = lang.case_names[variant.case_index - 1];
-      cases.push_back(
-          {variant.line, std::string(field, strnlen(field, 16)), variant.text, nullptr});
-    }
-    if (auto found = rejected_cases.find(name); found != rejected_cases.end()) {
-      for (const RejectedLine* line : found->second) {
-        cases.push_back({line->line, line->name.substr(name.size() + 1), nullptr, line});
-      }
-    }
-    std::sort(cases.begin(), cases.end(),
-              [](const CaseLine& a, const CaseLine& b) { return a.line < b.line; });
-    for (const CaseLine& variant : cases) {
-      PoOutEntry& case_out = entries.emplace_back();
-      case_out.notes.push_back("the case '" + utf8(variant.case_name) + "' of " + name);
-      case_out.reference = reference(*entry);
-      case_out.context = name + "." + variant.case_name;
-      case_out.id = master_text;
-      if (variant.rejected != nullptr) {
-        add_rejection(case_out, *variant.rejected);
-      } else {
-        case_out.str = utf8(variant.text);
-      }
-    }
-  }
-  Header header =
+  std::string text;
+  text.reserve(view.order.size() * 160);
+  PoHeader header =
       po_header(field_text(lang.iso_code, sizeof lang.iso_code),
                 {
                     {"X-Lexicomp-Name", field_text(lang.lang_name, sizeof lang.lang_name)},
                     {"X-Lexicomp-Ownname", field_text(lang.own_name, sizeof lang.own_name)},
                     {"X-Lexicomp-Plural", std::to_string(lang.plural_form)},
-                    {"X-Lexicomp-Genders",
-                     [&] {
-                       std::string names;
-                       for (int32_t g = 0; g < lang.gender_count; ++g) {
-                         if (g != 0) names += ' ';
-                         names += field_text(lang.genders[g], 8);
-                       }
-                       return names;
-                     }()},
+                    {"X-Lexicomp-Genders", gender_list(lang)},
                     {"X-Lexicomp-Cases", word_list(lang.case_names, master_cases, lang.case_count)},
                 });
-  return po_file_text(header, entries);
+  append_po_header(text, header);
+  PoOutEntry out;
+  // The case variants of a string, in the order of their lines.
+  struct CaseLine {
+    int32_t line;
+    std::string_view case_name;
+    const char* text;
+    const RejectedLine* rejected;
+  };
+  std::vector<CaseLine> cases;
+  for (const StringEntry* entry : view.order) {
+    const std::string_view name(entry->name, name_size(*entry));
+    const TranslatedString& own = translation.strings[entry->id];
+    clear_entry(out);
+    add_comments(out, view, *entry);
+    add_choice_notes(out, run, *entry, own.text, own.parsed);
+    set_reference(out, *entry);
+    out.context = name;
+    set_utf8(out.id, entry->master_text);
+    if (own.text != nullptr) {
+      set_utf8(out.str, own.text);
+    } else if (!rejected_main.empty()) {
+      if (auto found = rejected_main.find(name); found != rejected_main.end()) {
+        add_rejection(out, *found->second);
+      }
+    }
+    if (!stale_ids.empty()) {
+      if (auto found = stale_ids.find(entry->id); found != stale_ids.end()) {
+        out.fuzzy = true;
+        out.has_previous = true;
+        set_utf8(out.previous, found->second->old_text);
+      }
+    }
+    append_po_entry(text, out);
+
+    cases.clear();
+    for (const CaseVariant& variant : own.cases) {
+      const char* field = lang.case_names[variant.case_index - 1];
+      cases.push_back({variant.line,
+                       std::string_view(field, strnlen(field, sizeof lang.case_names[0])),
+                       variant.text, nullptr});
+    }
+    if (!rejected_cases.empty()) {
+      if (auto found = rejected_cases.find(name); found != rejected_cases.end()) {
+        for (const RejectedLine* line : found->second) {
+          cases.push_back(
+              {line->line, std::string_view(line->name).substr(name.size() + 1), nullptr, line});
+        }
+      }
+    }
+    if (cases.empty()) continue;
+    std::sort(cases.begin(), cases.end(),
+              [](const CaseLine& a, const CaseLine& b) { return a.line < b.line; });
+    const std::string master_text = out.id;
+    for (const CaseLine& variant : cases) {
+      clear_entry(out);
+      out.notes.push_back("the case '" + utf8(variant.case_name) + "' of " + std::string(name));
+      set_reference(out, *entry);
+      out.context = name;
+      out.context += '.';
+      out.context += variant.case_name;
+      out.id = master_text;
+      if (variant.rejected != nullptr) {
+        add_rejection(out, *variant.rejected);
+      } else {
+        set_utf8(out.str, variant.text);
+      }
+      append_po_entry(text, out);
+    }
+  }
+  return text;
 }
 
 std::string po_template_path(const Options& options) {

@@ -96,9 +96,9 @@ class PresentLines {
   }
 
   // The name's line, or null; `context` is "NAME" or "NAME.case" of master string `entry`.
-  const Present* find(const StringEntry& entry, const std::string& context, bool is_case) const {
+  const Present* find(const StringEntry& entry, std::string_view context, bool is_case) const {
     if (!is_case) return main_[entry.id].text != nullptr ? &main_[entry.id] : nullptr;
-    auto found = cases_.find(context);
+    auto found = cases_.find(std::string(context));
     return found != cases_.end() ? &found->second : nullptr;
   }
   const Present* find_main(uint32_t id) const {
@@ -167,6 +167,7 @@ class Import {
     present_ = std::make_unique<PresentLines>(*current_);
 
     PoFile po = read_po(po_bytes);
+    po_ = &po;
     for (const PoFault& fault : po.faults) po_error(fault.line, fault.column, fault.message);
     if (!po.faults.empty()) return false;
     std::vector<Change> changes = take_entries(po);
@@ -197,7 +198,7 @@ class Import {
 
   // The error at the place in the PO file that byte `offset` of the msgstr came from.
   void text_error(const PoField& field, size_t offset, const std::string& message) {
-    PoFault place = po_position(po_bytes_, field, offset);
+    PoFault place = po_position(po_bytes_, *po_, field, offset);
     po_error(place.line, place.column, message);
   }
 
@@ -211,21 +212,20 @@ class Import {
         po_error(entry.id.line, 0, "an entry without msgctxt: each string is named by its msgctxt");
         continue;
       }
-      const std::string& context = entry.context.text;
+      const std::string_view context = entry.context.text;
       const size_t dot = context.find('.');
       const StringEntry* master = nullptr;
-      if (context.find('\0') == std::string::npos) {
-        master = dot == std::string::npos
-                     ? find_string(master_.table, context.c_str())
-                     : find_string(master_.table, context.substr(0, dot).c_str());
+      if (context.find('\0') == std::string_view::npos) {
+        name_.assign(context.substr(0, dot));
+        master = find_string(master_.table, name_.c_str());
       }
       int32_t first = 0;
-      if (master != nullptr && dot == std::string::npos) {
+      if (master != nullptr && dot == std::string_view::npos) {
         int32_t& seen = first_main[master->id];
         first = seen;
         if (seen == 0) seen = entry.context.line;
       } else {
-        auto [found, fresh] = first_other.emplace(context, entry.context.line);
+        auto [found, fresh] = first_other.emplace(std::string(context), entry.context.line);
         if (!fresh) first = found->second;
       }
       if (first != 0) {
@@ -239,18 +239,18 @@ class Import {
                  "a plural entry (msgid_plural): plural choices stay in the text as {P ...}");
         continue;
       }
-      take_entry(entry, master, dot != std::string::npos, changes);
+      take_entry(entry, master, dot != std::string_view::npos, changes);
     }
     return changes;
   }
 
-  static std::string utf8_shown(const std::string& text) {
-    return is_printable_utf8(text) ? text : game_text_as_utf8(text);
+  static std::string utf8_shown(std::string_view text) {
+    return is_printable_utf8(text) ? std::string(text) : game_text_as_utf8(text);
   }
 
   void take_entry(const PoEntry& entry, const StringEntry* master, bool is_case,
                   std::vector<Change>& changes) {
-    const std::string& context = entry.context.text;
+    const std::string_view context = entry.context.text;
     if (master == nullptr) {
       po_warning(entry.context.line, "msgctxt \"" + utf8_shown(context) + "\" is no string of " +
                                          MASTER_FILE + ": not imported");
@@ -271,7 +271,7 @@ class Import {
                      "are added in the language file");
       return;
     }
-    const std::string& text = entry.str.text;
+    const std::string_view text = entry.str.text;
     // An exported text comes back as it went out, whatever it held.
     if (found != nullptr && shows_as(text, found->text)) return;
     size_t line_break = 0;
@@ -314,7 +314,7 @@ class Import {
       return;
     }
     if (found != nullptr && converted.bytes == found->text) return;
-    changes.push_back({context, std::move(converted.bytes), found != nullptr ? found->line : 0,
+    changes.push_back({std::string(context), std::move(converted.bytes), found != nullptr ? found->line : 0,
                        entry.str.line, master->id});
   }
 
@@ -463,6 +463,8 @@ class Import {
   std::string file_;
   std::string po_path_;
   std::string_view po_bytes_;
+  const PoFile* po_ = nullptr;
+  std::string name_;              // the master name of an entry's context, for the lookup
   std::unique_ptr<Run> current_;  // the file as it is, read
   std::unique_ptr<PresentLines> present_;
   std::map<int32_t, const Change*> imported_;  // by the new file's line

@@ -37,6 +37,7 @@ class Reader {
   PoFile read() {
     // An entry takes about 150 bytes of a file lexicomp wrote.
     file_.entries.reserve(bytes_.size() / 150);
+    file_.pieces.reserve(bytes_.size() / 150);
     size_t start = 0;
     int32_t number = 0;
     while (start < bytes_.size() && file_.faults.empty()) {
@@ -116,6 +117,8 @@ class Reader {
     field->present = true;
     field->line = line_.number;
     current_ = field;
+    continued_ = false;
+    building_ = nullptr;
     read_string(*field, quote);
   }
 
@@ -218,17 +221,33 @@ class Reader {
       return fault(column_of(text, after), "text after the closing quote");
     }
     std::string_view body = text.substr(quote + 1, i - quote - 1);
-    UnescapeFault bad;
-    if (!append_po_unescaped(field.text, body, bad)) {
-      return fault(column_of(text, quote + 1 + bad.offset), bad.message);
+    const bool first = !continued_;
+    continued_ = true;
+    if (first && body.find('\\') == std::string_view::npos) {
+      field.text = body;
+    } else {
+      // Decoded into text of the file's own, which the field's later strings extend.
+      if (first || building_ != &field) {
+        file_.decoded.emplace_back(first ? std::string_view() : field.text);
+        building_ = &field;
+      }
+      std::string& decoded = file_.decoded.back();
+      UnescapeFault bad;
+      if (!append_po_unescaped(decoded, body, bad)) {
+        return fault(column_of(text, quote + 1 + bad.offset), bad.message);
+      }
+      field.text = decoded;
     }
-    if (&field == &entry_.str)
-      field.pieces.push_back({line_.number, line_.start + quote + 1, body.size()});
+    if (&field == &entry_.str) {
+      if (field.piece_count == 0) field.first_piece = static_cast<uint32_t>(file_.pieces.size());
+      ++field.piece_count;
+      file_.pieces.push_back({line_.number, line_.start + quote + 1, body.size()});
+    }
   }
 
   void check_charset() {
     if (!file_.has_header) return;
-    const std::string& fields = file_.header.str.text;
+    std::string_view fields = file_.header.str.text;
     size_t at = fields.find("charset=");
     if (at == std::string::npos) return;
     at += 8;
@@ -237,7 +256,7 @@ class Reader {
            !is_blank(fields[end])) {
       ++end;
     }
-    std::string charset = fields.substr(at, end - at);
+    std::string charset(fields.substr(at, end - at));
     std::string lower = charset;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
@@ -249,9 +268,11 @@ class Reader {
   std::string_view bytes_;
   PoFile file_;
   PoEntry entry_;
-  PoField* current_ = nullptr;  // the field a string on a line of its own continues
-  PoField ignored_;             // msgid_plural and the msgstr[N] behind the first
-  int32_t comment_line_ = 0;    // the first comment line above the entry
+  PoField* current_ = nullptr;   // the field a string on a line of its own continues
+  PoField ignored_;              // msgid_plural and the msgstr[N] behind the first
+  bool continued_ = false;       // the current field has a string already
+  PoField* building_ = nullptr;  // the field whose text is the last of file_.decoded
+  int32_t comment_line_ = 0;     // the first comment line above the entry
   Line line_;
 };
 
@@ -259,9 +280,11 @@ class Reader {
 
 PoFile read_po(std::string_view bytes) { return Reader(bytes).read(); }
 
-PoFault po_position(std::string_view bytes, const PoField& field, size_t offset) {
+PoFault po_position(std::string_view bytes, const PoFile& file, const PoField& field,
+                    size_t offset) {
   size_t decoded = 0;
-  for (const PoPiece& piece : field.pieces) {
+  for (uint32_t k = 0; k < field.piece_count; ++k) {
+    const PoPiece& piece = file.pieces[field.first_piece + k];
     std::string_view body = bytes.substr(piece.start, piece.size);
     for (size_t i = 0; i < body.size();) {
       size_t step = body[i] == '\\' ? 2 : 1;
@@ -297,8 +320,8 @@ PoFault po_position(std::string_view bytes, const PoField& field, size_t offset)
       i = end;
     }
   }
-  if (field.pieces.empty()) return {field.line, 0, ""};
-  return {field.pieces.back().line, 0, ""};
+  if (field.piece_count == 0) return {field.line, 0, ""};
+  return {file.pieces[field.first_piece + field.piece_count - 1].line, 0, ""};
 }
 
 }  // namespace lexicomp

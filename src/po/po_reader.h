@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,12 +15,14 @@ struct PoPiece {
   size_t size = 0;
 };
 
-// A field of an entry, its strings joined and decoded.
+// A field of an entry, its strings joined and decoded: the bytes of the file where a single
+// string needs no decoding, else text the file read keeps.
 struct PoField {
   bool present = false;
   int32_t line = 0;  // of its keyword
-  std::string text;
-  std::vector<PoPiece> pieces;
+  std::string_view text;
+  uint32_t first_piece = 0;  // of the msgstr's strings in PoFile::pieces
+  uint32_t piece_count = 0;
 };
 
 struct PoEntry {
@@ -39,18 +42,22 @@ struct PoFault {
 
 // A PO file read: the header entry (msgid "" without msgctxt, first) apart, the others in file
 // order, obsolete ones left out. Reading stops at the first fault of the grammar; a header that
-// names another charset than UTF-8 is a fault too.
+// names another charset than UTF-8 is a fault too. Its texts may be views of the file's bytes,
+// which must outlive it.
 struct PoFile {
   bool has_header = false;
   PoEntry header;
   std::vector<PoEntry> entries;
   std::vector<PoFault> faults;
+  std::vector<PoPiece> pieces;
+  std::deque<std::string> decoded;  // the texts that are no view of the file
 };
 
 PoFile read_po(std::string_view bytes);
 
-// Where the byte `offset` of `field`'s decoded text came from in `bytes`: its line, and its
-// column in characters from 1.
-PoFault po_position(std::string_view bytes, const PoField& field, size_t offset);
+// Where the byte `offset` of the msgstr `field`'s decoded text came from in `bytes`: its line,
+// and its column in characters from 1.
+PoFault po_position(std::string_view bytes, const PoFile& file, const PoField& field,
+                    size_t offset);
 
 }  // namespace lexicomp

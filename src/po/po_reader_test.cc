@@ -101,7 +101,7 @@ TEST(PoReader, LocatesEachByteOfAContinuedStringInTheFile) {
     int32_t column;
   } cases[] = {{0, 2, 9}, {1, 2, 11}, {2, 2, 11}, {3, 3, 4}, {4, 3, 5}};
   for (const auto& c : cases) {
-    PoFault place = po_position(bytes, str, c.offset);
+    PoFault place = po_position(bytes, file, str, c.offset);
     EXPECT_EQ(c.line, place.line) << c.offset;
     EXPECT_EQ(c.column, place.column) << c.offset;
   }

@@ -7,13 +7,6 @@ namespace {
 
 constexpr size_t PO_WIDTH = 79;
 
-// The columns a piece of a UTF-8 string takes: its bytes less the continuation bytes.
-size_t columns(std::string_view utf8) {
-  size_t count = 0;
-  for (unsigned char c : utf8) count += (c & 0xC0) != 0x80;
-  return count;
-}
-
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -24,7 +17,12 @@ int hex_value(char c) {
 }  // namespace
 
 void append_po_escaped(std::string& out, std::string_view text) {
-  for (char c : text) {
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x20 && c != '\\' && c != '"' && c != 0x7F) continue;
+    out.append(text.data() + start, i - start);
+    start = i + 1;
     switch (c) {
       case '\\':
         out += "\\\\";
@@ -41,28 +39,35 @@ void append_po_escaped(std::string& out, std::string_view text) {
       case '\r':
         out += "\\r";
         break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-          char octal[5];
-          std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned char>(c));
-          out += octal;
-        } else {
-          out += c;
-        }
+      default: {
+        char octal[5];
+        std::snprintf(octal, sizeof octal, "\\%03o", c);
+        out += octal;
+      }
     }
   }
+  out.append(text.data() + start, text.size() - start);
 }
 
 void append_po_field(std::string& out, std::string_view keyword, std::string_view text) {
-  std::string escaped;
-  append_po_escaped(escaped, text);
+  // Most texts fit on the keyword's line: their width is known without escaping them first.
+  size_t line_width = keyword.size() + 3;
+  for (unsigned char c : text) {
+    if ((c & 0xC0) == 0x80) continue;
+    line_width += c == '\\' || c == '"' || c == '\n' || c == '\t' || c == '\r' ? 2
+                  : c < 0x20 || c == 0x7F                                      ? 4
+                                                                               : 1;
+  }
   out += keyword;
-  if (keyword.size() + 3 + columns(escaped) <= PO_WIDTH) {
+  if (line_width <= PO_WIDTH) {
     out += " \"";
-    out += escaped;
+    append_po_escaped(out, text);
     out += "\"\n";
     return;
   }
+  static thread_local std::string escaped;
+  escaped.clear();
+  append_po_escaped(escaped, text);
   out += " \"\"\n";
   // Lines of at most the width with their quotes, each broken after a blank where there is one.
   const size_t room = PO_WIDTH - 2;

@@ -18,8 +18,14 @@ struct PoOutEntry {
   std::string str;
 };
 
-// The header fields in order ("Language", "de_DE"), then the entries, as gettext writes them.
-std::string po_file_text(const std::vector<std::pair<std::string, std::string>>& header,
-                         const std::vector<PoOutEntry>& entries);
+using PoHeader = std::vector<std::pair<std::string, std::string>>;
+
+// The header entry of these fields in order ("Language", "de_DE"), as gettext writes it.
+void append_po_header(std::string& out, const PoHeader& header);
+// One entry behind the one before, with the blank line between.
+void append_po_entry(std::string& out, const PoOutEntry& entry);
+
+// The header, then the entries.
+std::string po_file_text(const PoHeader& header, const std::vector<PoOutEntry>& entries);
 
 }  // namespace lexicomp
