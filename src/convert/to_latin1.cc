@@ -54,13 +54,9 @@ void convert_file(Diagnostics& diag, const std::string& file, bool check) {
 }  // namespace
 
 int convert_to_latin1(const Options& options) {
-  Diagnostics diag;
-  print_as_options_say(diag, options);
   const std::string& file = options.translation_file;
-  diag.current_file = file;
-  diag.current_line = 0;
   // The characters the messages name are the file's own, in UTF-8.
-  diag.quotes_utf8 = true;
+  Diagnostics diag = utf8_action_diagnostics(options, file);
   bool survived = survive_fatal(diag, [&] { convert_file(diag, file, options.check); });
   if (!survived || diag.error_count != 0) return 1;
   return options.fail_on_warning && diag.warning_count != 0 ? 1 : 0;

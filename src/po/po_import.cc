@@ -314,8 +314,8 @@ class Import {
       return;
     }
     if (found != nullptr && converted.bytes == found->text) return;
-    changes.push_back({std::string(context), std::move(converted.bytes), found != nullptr ? found->line : 0,
-                       entry.str.line, master->id});
+    changes.push_back({std::string(context), std::move(converted.bytes),
+                       found != nullptr ? found->line : 0, entry.str.line, master->id});
   }
 
   // The byte offset of character `column` (from 1) of a one-line UTF-8 text.
@@ -508,13 +508,9 @@ int import_po(const Options& options) {
   if (!read || master.failed()) return 1;
   int32_t warnings = master_run->diag.warning_count;
 
-  Diagnostics diag;
-  print_as_options_say(diag, options);
   const std::string& file = options.translation_file;
-  diag.current_file = file;
-  diag.current_line = 0;
   // What the messages quote comes from the PO file, in UTF-8.
-  diag.quotes_utf8 = true;
+  Diagnostics diag = utf8_action_diagnostics(options, file);
   bool survived = survive_fatal(diag, [&] {
     FileBytes original = read_file_bytes(file);
     if (!original.read) diag.report_fatal("Cannot open file");

@@ -55,4 +55,8 @@ std::string output_path(const Options& options, const std::string& name);
 // Print the messages of `diag` in the options' form, with their path prefix.
 void print_as_options_say(Diagnostics& diag, const Options& options);
 
+// The messages of an action that takes a file in from a tool that writes UTF-8: at line 0 of
+// `file`, in the options' form, the texts they quote taken as UTF-8.
+Diagnostics utf8_action_diagnostics(const Options& options, const std::string& file);
+
 }  // namespace lexicomp
