@@ -186,7 +186,7 @@ PoMasterView po_master_view(const Master& master, std::string_view master_bytes)
 std::string po_template_text(const Master& master, const PoMasterView& view) {
   (void)master;
   std::string text;
-  text.reserve(view.order.size() * 96);
+  text.reserve(view.order.size() * 160);
   append_po_header(text, po_header({}, {}));
   PoOutEntry out;
   for (const StringEntry* entry : view.order) {
@@ -220,7 +220,8 @@ std::string po_translation_text(const Run& run, const PoMasterView& view,
   for (const StaleString& string : stale) stale_ids.emplace(string.id, &string);
 
   std::string text;
-  text.reserve(view.order.size() * 160);
+  // Room enough for what lexicomp writes of a string, so that it is never copied to grow.
+  text.reserve(view.order.size() * 256);
   PoHeader header =
       po_header(field_text(lang.iso_code, sizeof lang.iso_code),
                 {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -345,17 +344,17 @@ class Import {
   // the nearest name before them in master order that the file has, or behind its pragmas.
   std::string rewrite(std::string_view bytes, const std::vector<Change>& changes) {
     std::vector<FileLine> lines = split_lines(bytes);
-    std::map<int32_t, const Change*> replaced;
+    std::vector<const Change*> replaced(lines.size() + 1, nullptr);
     std::vector<const Change*> added(SLOT_COUNT, nullptr);
     for (const Change& change : changes) {
       if (change.line != 0) {
-        replaced.emplace(change.line, &change);
+        replaced[static_cast<size_t>(change.line)] = &change;
       } else {
         added[change.id] = &change;
       }
     }
     // Behind which line each new one goes, in master order.
-    std::map<int32_t, std::vector<const Change*>> behind;
+    std::vector<std::vector<const Change*>> behind(lines.size() + 1);
     int32_t anchor = pragma_end(lines);
     std::vector<const StringEntry*> order;
     for_each_string(master_.table, [&](uint32_t, const StringEntry& e) { order.push_back(&e); });
@@ -374,16 +373,18 @@ class Import {
         }
         continue;
       }
-      if (added[entry->id] != nullptr) behind[anchor].push_back(added[entry->id]);
+      if (added[entry->id] != nullptr) {
+        behind[static_cast<size_t>(anchor)].push_back(added[entry->id]);
+      }
     }
 
     std::string out;
     out.reserve(bytes.size() + changes.size() * 64);
     int32_t line_number = 0;
-    auto add_lines = [&](int32_t after, std::string_view line_end) {
-      auto found = behind.find(after);
-      if (found == behind.end()) return;
-      const std::vector<const Change*>& list = found->second;
+    imported_.assign(lines.size() + changes.size() + 1, nullptr);
+    auto add_lines = [&](size_t after, std::string_view line_end) {
+      const std::vector<const Change*>& list = behind[after];
+      if (list.empty()) return;
       bool open_end = !out.empty() && out.back() != '\n';
       for (size_t k = 0; k < list.size(); ++k) {
         if (open_end) out += line_end;
@@ -391,25 +392,24 @@ class Import {
         out += ':';
         out += list[k]->text;
         if (!open_end) out += line_end;
-        imported_[++line_number] = list[k];
+        imported_[static_cast<size_t>(++line_number)] = list[k];
       }
     };
     std::string_view first_end = !lines.empty() && lines[0].bytes.ends_with("\r\n") ? "\r\n" : "\n";
     add_lines(0, first_end);
     for (size_t i = 0; i < lines.size(); ++i) {
       const FileLine& line = lines[i];
-      const int32_t number = static_cast<int32_t>(i + 1);
       ++line_number;
-      auto change = replaced.find(number);
-      if (change != replaced.end() && line.text_start != std::string_view::npos) {
+      const Change* change = replaced[i + 1];
+      if (change != nullptr && line.text_start != std::string_view::npos) {
         out.append(line.bytes.substr(0, line.text_start));
-        out += change->second->text;
+        out += change->text;
         out.append(line.bytes.substr(line.text_end));
-        imported_[line_number] = change->second;
+        imported_[static_cast<size_t>(line_number)] = change;
       } else {
         out.append(line.bytes);
       }
-      add_lines(number, line.bytes.ends_with("\r\n") ? "\r\n" : "\n");
+      add_lines(i + 1, line.bytes.ends_with("\r\n") ? "\r\n" : "\n");
     }
     return out;
   }
@@ -440,8 +440,9 @@ class Import {
     checked.diag.capture = &ignored;
     survive_fatal(checked.diag, [&] { read_language_text(checked, file_, result, false); });
     for (const HeldMessage& message : held) {
-      auto found = imported_.find(message.line);
-      if (found == imported_.end()) continue;
+      if (message.line <= 0 || static_cast<size_t>(message.line) >= imported_.size()) continue;
+      const Change* found = imported_[static_cast<size_t>(message.line)];
+      if (found == nullptr) continue;
       std::string_view lines = message.lines;
       while (!lines.empty()) {
         size_t end = lines.find('\n');
@@ -452,7 +453,7 @@ class Import {
         for (std::string_view level : {"Warning: ", "Error: ", "FATAL: "}) {
           if (one.starts_with(level)) one.remove_prefix(level.size());
         }
-        po_error(found->second->po_line, 0, game_text_as_utf8(one));
+        po_error(found->po_line, 0, game_text_as_utf8(one));
       }
     }
   }
@@ -467,7 +468,7 @@ class Import {
   std::string name_;              // the master name of an entry's context, for the lookup
   std::unique_ptr<Run> current_;  // the file as it is, read
   std::unique_ptr<PresentLines> present_;
-  std::map<int32_t, const Change*> imported_;  // by the new file's line
+  std::vector<const Change*> imported_;  // by the new file's line
 };
 
 // Write `bytes` over the file in place unless it changed since it was read as `before`.
