@@ -160,8 +160,8 @@ class Import {
     po_bytes_ = po_bytes;
     current_ = std::make_unique<Run>(master_, checking_);
     current_->translation.keep_rejected = true;
-    std::string ignored;
-    current_->diag.capture = &ignored;
+    // The file's own messages are not the import's.
+    current_->diag.capture = &unprinted_;
     read_language_text(*current_, file, bytes, false);
     present_ = std::make_unique<PresentLines>(*current_);
 
@@ -467,6 +467,7 @@ class Import {
   const PoFile* po_ = nullptr;
   std::string name_;              // the master name of an entry's context, for the lookup
   std::unique_ptr<Run> current_;  // the file as it is, read
+  std::string unprinted_;
   std::unique_ptr<PresentLines> present_;
   std::vector<const Change*> imported_;  // by the new file's line
 };
