@@ -313,6 +313,18 @@ TEST(ImportPo, ChangesOnlyTextsAndAddsLinesInMasterOrder) {
   }
 }
 
+TEST(ImportPo, ACaseLineIsReplacedWhereItStands) {
+  Fixture w;
+  ProcessResult r = w.import(HEADER +
+                             "msgctxt \"STR_TITLE.akk\"\nmsgid \"Title\"\nmsgstr \"Den Titel\"\n\n"
+                             "msgctxt \"STR_TITLE\"\nmsgid \"Title\"\nmsgstr \"Titel\"\n");
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("", r.err);
+  std::string expected = GERMAN;
+  expected.replace(expected.find("STR_TITLE.akk :Titel"), 20, "STR_TITLE.akk :Den Titel");
+  EXPECT_EQ(expected, w.read("lang/de.txt"));
+}
+
 TEST(ImportPo, StandInsImportAndCheckWritesNothing) {
   Fixture w;
   const std::string po = HEADER +
