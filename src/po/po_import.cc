@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@
 #include "base/game_charset.h"
 #include "base/in_place_file.h"
 #include "base/output_file.h"
+#include "base/parallel_thresholds.h"
+#include "base/worker_pool.h"
 #include "output/version_hash.h"
 #include "po/po_reader.h"
 #include "source/language_reader.h"
@@ -154,18 +157,19 @@ class Import {
 
   // The file's new bytes, or false after the errors that keep it as it is.
   bool run(const std::string& file, std::string_view bytes, const std::string& po_path,
-           std::string_view po_bytes, std::string& result) {
+           std::string_view po_bytes, const PoFile& po, WorkerPool& workers, std::string& result) {
     file_ = file;
     po_path_ = po_path;
     po_bytes_ = po_bytes;
     current_ = std::make_unique<Run>(master_, checking_);
+    current_->workers = &workers;
+    current_->threads = checking_.jobs;
     current_->translation.keep_rejected = true;
     // The file's own messages are not the import's.
     current_->diag.capture = &unprinted_;
     read_language_text(*current_, file, bytes, false);
     present_ = std::make_unique<PresentLines>(*current_);
 
-    PoFile po = read_po(po_bytes);
     po_ = &po;
     for (const PoFault& fault : po.faults) po_error(fault.line, fault.column, fault.message);
     if (!po.faults.empty()) return false;
@@ -501,23 +505,45 @@ void write_in_place(Diagnostics& diag, const std::string& file, std::string_view
 }  // namespace
 
 int import_po(const Options& options) {
+  const std::string& file = options.translation_file;
+  // What the messages quote comes from the PO file, in UTF-8.
+  Diagnostics diag = utf8_action_diagnostics(options, file);
+  // Read first: a save by an editor from here on is one that the import must not overwrite.
+  FileBytes original = read_file_bytes(file);
+  if (!original.read) {
+    survive_fatal(diag, [&] { diag.report_fatal("Cannot open file"); });
+    return 1;
+  }
+  std::error_code no_size;
+  uintmax_t bytes = std::filesystem::file_size(MASTER_FILE, no_size);
+  if (no_size) bytes = 0;
+  const int32_t helpers = static_cast<int32_t>(std::min<uintmax_t>(
+      static_cast<uintmax_t>(std::max(options.jobs, 1)), 2 + bytes / BYTES_PER_HELPER));
+  WorkerPool workers(helpers - 1);
   auto master_run = std::make_unique<Run>(options);
+  master_run->threads = options.jobs;
+  master_run->workers = &workers;
+  // The PO file is read and parsed while the master is.
+  FileBytes po_bytes;
+  PoFile po;
   bool read = survive_fatal(master_run->diag, [&] {
-    read_language_file(*master_run, MASTER_FILE, true);
-    compute_version(*master_run);
+    rethrow_first_failure(run_parts(&workers, 2, [&](size_t part) {
+      if (part == 0) {
+        read_language_file(*master_run, MASTER_FILE, true);
+        compute_version(*master_run);
+        return;
+      }
+      po_bytes = read_file_bytes(options.import_po);
+      if (po_bytes.read)
+        po = read_po(std::string_view(po_bytes.buffer.c_str(), po_bytes.buffer.size()));
+    }));
   });
   const Master& master = finish_master(*master_run);
   if (!read || master.failed()) return 1;
   int32_t warnings = master_run->diag.warning_count;
 
-  const std::string& file = options.translation_file;
-  // What the messages quote comes from the PO file, in UTF-8.
-  Diagnostics diag = utf8_action_diagnostics(options, file);
   bool survived = survive_fatal(diag, [&] {
-    FileBytes original = read_file_bytes(file);
-    if (!original.read) diag.report_fatal("Cannot open file");
-    FileBytes po = read_file_bytes(options.import_po);
-    if (!po.read) {
+    if (!po_bytes.read) {
       ScopedLocation at(diag, options.import_po, 0);
       diag.report_fatal("Cannot open file");
     }
@@ -525,7 +551,8 @@ int import_po(const Options& options) {
     std::string result;
     Import import(options, master, diag);
     bool imported = import.run(file, before, options.import_po,
-                               std::string_view(po.buffer.c_str(), po.buffer.size()), result);
+                               std::string_view(po_bytes.buffer.c_str(), po_bytes.buffer.size()),
+                               po, workers, result);
     if (!imported) {
       diag.report_error("not imported: %s in %s; nothing was written",
                         count_of(diag.error_count, "error", "errors").c_str(),
