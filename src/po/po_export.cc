@@ -193,7 +193,7 @@ std::string po_template_text(const Master& master, const PoMasterView& view) {
     clear_entry(out);
     add_comments(out, view, *entry);
     set_reference(out, *entry);
-    out.context.assign(entry->name, name_size(*entry));
+    set_utf8(out.context, std::string_view(entry->name, name_size(*entry)));
     set_utf8(out.id, entry->master_text);
     append_po_entry(text, out);
   }
@@ -248,7 +248,7 @@ std::string po_translation_text(const Run& run, const PoMasterView& view,
     add_comments(out, view, *entry);
     add_choice_notes(out, run, *entry, own.text, own.parsed);
     set_reference(out, *entry);
-    out.context = name;
+    set_utf8(out.context, name);
     set_utf8(out.id, entry->master_text);
     if (own.text != nullptr) {
       set_utf8(out.str, own.text);
@@ -289,9 +289,9 @@ std::string po_translation_text(const Run& run, const PoMasterView& view,
       clear_entry(out);
       out.notes.push_back("the case '" + utf8(variant.case_name) + "' of " + std::string(name));
       set_reference(out, *entry);
-      out.context = name;
+      set_utf8(out.context, name);
       out.context += '.';
-      out.context += variant.case_name;
+      append_game_text_as_utf8(out.context, variant.case_name);
       out.id = master_text;
       if (variant.rejected != nullptr) {
         add_rejection(out, *variant.rejected);

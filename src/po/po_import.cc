@@ -81,13 +81,13 @@ class PresentLines {
         std::string name(entry.name, name_size(entry));
         name += '.';
         name.append(field, strnlen(field, sizeof lang.case_names[0]));
-        cases_.emplace(std::move(name), Present{variant.line, variant.text});
+        cases_.emplace(game_text_as_utf8(name), Present{variant.line, variant.text});
       }
     });
     for (const RejectedLine& line : run.translation.rejected_lines) {
       size_t dot = line.name.find('.');
       if (dot != std::string::npos) {
-        cases_.emplace(line.name, Present{line.line, line.text.c_str()});
+        cases_.emplace(game_text_as_utf8(line.name), Present{line.line, line.text.c_str()});
         continue;
       }
       const StringEntry* entry = find_string(run.master->table, line.name.c_str());
@@ -97,7 +97,8 @@ class PresentLines {
     }
   }
 
-  // The name's line, or null; `context` is "NAME" or "NAME.case" of master string `entry`.
+  // The name's line, or null; `context` is "NAME" or "NAME.case" of master string `entry`, in
+  // UTF-8.
   const Present* find(const StringEntry& entry, std::string_view context, bool is_case) const {
     if (!is_case) return main_[entry.id].text != nullptr ? &main_[entry.id] : nullptr;
     auto found = cases_.find(std::string(context));
@@ -136,7 +137,7 @@ bool shows_as(std::string_view text, const char* game) {
 
 // One text to take into the file.
 struct Change {
-  std::string name;  // "NAME" or "NAME.case"
+  std::string name;  // of its master string, as the master file has it
   std::string text;  // in the game's set
   int32_t line = 0;  // the file's line it replaces; 0: a new line
   int32_t po_line = 0;
@@ -220,6 +221,11 @@ class Import {
       const StringEntry* master = nullptr;
       if (context.find('\0') == std::string_view::npos) {
         name_.assign(context.substr(0, dot));
+        // A name is written in UTF-8 as every text is; most are ASCII, which reads the same.
+        if (!std::all_of(name_.begin(), name_.end(), [](char c) { return c > 0; })) {
+          GameTextFromUtf8 name = game_text_from_utf8(name_);
+          name_ = name.utf8 && name.foreign.empty() ? name.bytes : std::string();
+        }
         master = find_string(master_.table, name_.c_str());
       }
       int32_t first = 0;
@@ -317,7 +323,7 @@ class Import {
       return;
     }
     if (found != nullptr && converted.bytes == found->text) return;
-    changes.push_back({std::string(context), std::move(converted.bytes),
+    changes.push_back({std::string(master->name, name_size(*master)), std::move(converted.bytes),
                        found != nullptr ? found->line : 0, entry.str.line, master->id});
   }
 

@@ -401,6 +401,23 @@ TEST(ImportPo, ALinkedFileIsRewrittenWhereItLiesWithItsPermissions) {
   EXPECT_EQ(0640u, s.st_mode & 07777);
 }
 
+// Names are the file's bytes too: one beyond ASCII goes out in UTF-8 and comes back.
+TEST(ImportPo, ANameBeyondAsciiGoesOutInUtf8AndComesBack) {
+  Workspace w;
+  w.write("lang/english.txt", "##case gen\nSTR_\xC4:Apple\nSTR_B:Pear\n");
+  w.write("lang/de.txt", "##case gen\nSTR_\xC4.gen:Apfels\n");
+  ASSERT_EQ(0, w.run({"--export-po=de.po", "lang/de.txt"}).status);
+  EXPECT_NE(std::string::npos, w.read("de.po").find("msgctxt \"STR_\xC3\x84.gen\"\nmsgid "
+                                                    "\"Apple\"\nmsgstr \"Apfels\""));
+  w.write("de.po", HEADER +
+                       "msgctxt \"STR_\xC3\x84\"\nmsgid \"Apple\"\nmsgstr \"\xC3\x84pfel\"\n\n"
+                       "msgctxt \"STR_\xC3\x84.gen\"\nmsgid \"Apple\"\nmsgstr \"\xC3\x84pfels\"\n");
+  ProcessResult r = w.run({"--import-po=de.po", "lang/de.txt"});
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ("", r.err);
+  EXPECT_EQ("##case gen\nSTR_\xC4:\xC4pfel\nSTR_\xC4.gen:\xC4pfels\n", w.read("lang/de.txt"));
+}
+
 TEST(ImportPo, ExportThenImportLeavesTheFileByteForByte) {
   Fixture w;
   // A rejected line, a copy of the master text, a code byte and a case line all come back.
