@@ -114,9 +114,9 @@ void add_choice_notes(PoOutEntry& out, const Run& run, const StringEntry& entry,
   }
 }
 
+// The rejected line's text stays the msgstr, which its caller writes.
 void add_rejection(PoOutEntry& out, const RejectedLine& rejected) {
   out.fuzzy = true;
-  set_utf8(out.str, rejected.text);
   std::string_view said = rejected.warnings;
   while (!said.empty()) {
     size_t end = said.find('\n');
@@ -193,9 +193,8 @@ std::string po_template_text(const Master& master, const PoMasterView& view) {
     clear_entry(out);
     add_comments(out, view, *entry);
     set_reference(out, *entry);
-    set_utf8(out.context, std::string_view(entry->name, name_size(*entry)));
-    set_utf8(out.id, entry->master_text);
-    append_po_entry(text, out);
+    append_po_entry(text, out,
+                    {std::string_view(entry->name, name_size(*entry)), entry->master_text, {}});
   }
   return text;
 }
@@ -241,20 +240,22 @@ std::string po_translation_text(const Run& run, const PoMasterView& view,
     const RejectedLine* rejected;
   };
   std::vector<CaseLine> cases;
+  std::string case_context;
   for (const StringEntry* entry : view.order) {
     const std::string_view name(entry->name, name_size(*entry));
+    const std::string_view master_text = entry->master_text;
     const TranslatedString& own = translation.strings[entry->id];
     clear_entry(out);
     add_comments(out, view, *entry);
     add_choice_notes(out, run, *entry, own.text, own.parsed);
     set_reference(out, *entry);
-    set_utf8(out.context, name);
-    set_utf8(out.id, entry->master_text);
+    std::string_view str;
     if (own.text != nullptr) {
-      set_utf8(out.str, own.text);
+      str = own.text;
     } else if (!rejected_main.empty()) {
       if (auto found = rejected_main.find(name); found != rejected_main.end()) {
         add_rejection(out, *found->second);
+        str = found->second->text;
       }
     }
     if (!stale_ids.empty()) {
@@ -264,7 +265,7 @@ std::string po_translation_text(const Run& run, const PoMasterView& view,
         set_utf8(out.previous, found->second->old_text);
       }
     }
-    append_po_entry(text, out);
+    append_po_entry(text, out, {name, master_text, str});
 
     cases.clear();
     for (const CaseVariant& variant : own.cases) {
@@ -284,21 +285,19 @@ std::string po_translation_text(const Run& run, const PoMasterView& view,
     if (cases.empty()) continue;
     std::sort(cases.begin(), cases.end(),
               [](const CaseLine& a, const CaseLine& b) { return a.line < b.line; });
-    const std::string master_text = out.id;
     for (const CaseLine& variant : cases) {
       clear_entry(out);
-      out.notes.push_back("the case '" + utf8(variant.case_name) + "' of " + std::string(name));
+      out.notes.push_back("the case '" + utf8(variant.case_name) + "' of " + utf8(name));
       set_reference(out, *entry);
-      set_utf8(out.context, name);
-      out.context += '.';
-      append_game_text_as_utf8(out.context, variant.case_name);
-      out.id = master_text;
+      case_context.assign(name);
+      case_context += '.';
+      case_context += variant.case_name;
+      std::string_view case_str = variant.text != nullptr ? variant.text : "";
       if (variant.rejected != nullptr) {
         add_rejection(out, *variant.rejected);
-      } else {
-        set_utf8(out.str, variant.text);
+        case_str = variant.rejected->text;
       }
-      append_po_entry(text, out);
+      append_po_entry(text, out, {case_context, master_text, case_str});
     }
   }
   return text;

@@ -5,8 +5,6 @@
 namespace lexicomp {
 namespace {
 
-constexpr size_t PO_WIDTH = 79;
-
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;

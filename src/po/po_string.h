@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace lexicomp {
 
 // gettext's grammar for one string: quoted, with C escapes.
+
+// The columns a line of PO takes at most, as gettext wraps.
+inline constexpr size_t PO_WIDTH = 79;
 
 // `text` (UTF-8) as the body of a quoted PO string: backslash, quote and control characters
 // escaped, everything else as it is.
