@@ -293,7 +293,16 @@ class Import {
                      "' holds a line break, which a line of a language file cannot");
       return;
     }
-    GameTextFromUtf8 converted = game_text_from_utf8(text);
+    // Printable ASCII is the same bytes in both sets, and most texts are.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) {
+      return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
+    });
+    GameTextFromUtf8 converted;
+    if (ascii) {
+      converted.bytes = text;
+    } else {
+      converted = game_text_from_utf8(text);
+    }
     if (!converted.utf8) {
       size_t offset = byte_offset(text, converted.stray_column);
       char shown[80];
