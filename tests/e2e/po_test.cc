@@ -330,9 +330,8 @@ TEST(ImportPo, StandInsImportAndCheckWritesNothing) {
   const std::string po = HEADER +
                          "msgctxt \"STR_LAST\"\nmsgid \"Last\"\n"
                          "msgstr \"‘a’ “b” – — … x\xE2\x80\xAFy € ü\"\n";
-  ProcessResult check = w.import(po);
-  w.write("lang/de.txt", GERMAN);
-  check = w.run({"--check", "--import-po=de.po", "lang/de.txt"});
+  w.write("de.po", po);
+  ProcessResult check = w.run({"--check", "--import-po=de.po", "lang/de.txt"});
   EXPECT_EQ(0, check.status);
   EXPECT_EQ("", check.err);
   EXPECT_EQ(GERMAN, w.read("lang/de.txt"));
