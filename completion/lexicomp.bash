@@ -9,7 +9,7 @@ _lexicomp() {
   # An option that takes a value ends with '='; the order is that of --help-all.
   local extension="--all --jobs= --check --keep-going --stats --stats= --min-complete= --skip-below=
     --fail-on= --lint --diagnostics= --path-prefix= --output-dir= --report= --stale
-    --pseudo= --dump= --verify= --help-all --to-latin1 --watch --lsp"
+    --pseudo= --dump= --verify= --help-all --to-latin1 --export-po= --import-po= --watch --lsp"
   COMPREPLY=()
 
   # Find the option whose value is being completed. Where '=' breaks words (the default),
@@ -26,7 +26,9 @@ _lexicomp() {
     # A required value may also be the next argument; an optional one (--stats) may not.
     case $prev in
       --jobs | --min-complete | --skip-below | --fail-on | --diagnostics | --path-prefix | \
-        --output-dir | --report | --pseudo | --dump | --verify) option=$prev ;;
+        --output-dir | --report | --pseudo | --dump | --verify | --export-po | --import-po)
+        option=$prev
+        ;;
     esac
   fi
   case $option in
@@ -38,6 +40,18 @@ _lexicomp() {
       compopt -o filenames 2>/dev/null
       local IFS=$'\n'
       COMPREPLY=($(compgen -P "$prefix" -d -- "$value"))
+      ;;
+    --export-po)
+      compopt -o filenames 2>/dev/null
+      local IFS=$'\n'
+      COMPREPLY=($(compgen -P "$prefix" -d -- "$value")
+        $(compgen -P "$prefix" -f -X '!*.po?(t)' -- "$value"))
+      ;;
+    --import-po)
+      compopt -o filenames 2>/dev/null
+      local IFS=$'\n'
+      COMPREPLY=($(compgen -P "$prefix" -d -- "$value")
+        $(compgen -P "$prefix" -f -X '!*.po' -- "$value"))
       ;;
     --report | --pseudo)
       compopt -o filenames 2>/dev/null

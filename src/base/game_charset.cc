@@ -98,11 +98,18 @@ std::string_view game_character(unsigned char byte) {
 
 void append_game_text_as_utf8(std::string& out, std::string_view bytes) {
   static const char digits[] = "0123456789ABCDEF";
-  for (char ch : bytes) {
-    const unsigned char byte = static_cast<unsigned char>(ch);
-    if (byte < 0x80 && !is_game_code(byte)) {
-      out += ch;
-    } else if (is_game_code(byte)) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    // A run of printable ASCII, most of a text, at once.
+    size_t end = i;
+    while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) >= 0x20 &&
+           static_cast<unsigned char>(bytes[end]) < 0x7F) {
+      ++end;
+    }
+    out.append(bytes.data() + i, end - i);
+    if (end == bytes.size()) break;
+    i = end;
+    const unsigned char byte = static_cast<unsigned char>(bytes[i]);
+    if (is_game_code(byte)) {
       out += "\\x";
       out += digits[byte >> 4];
       out += digits[byte & 0xF];

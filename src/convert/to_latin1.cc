@@ -1,31 +1,17 @@
 #include "convert/to_latin1.h"
 
-#include <sys/stat.h>
-
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "base/file_bytes.h"
 #include "base/game_charset.h"
+#include "base/in_place_file.h"
 #include "base/output_file.h"
 
 namespace lexicomp {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
-
-// A language file kept elsewhere and linked into lang/ is converted where it lies; the link
-// stays a link.
-std::string file_to_replace(const std::string& file) {
-  std::error_code error;
-  if (!fs::is_symlink(fs::symlink_status(file, error))) return file;
-  fs::path target = fs::canonical(file, error);
-  return error ? file : target.string();
-}
 
 void convert_file(Diagnostics& diag, const std::string& file, bool check) {
   FileBytes in = read_file_bytes(file);
@@ -59,24 +45,18 @@ void convert_file(Diagnostics& diag, const std::string& file, bool check) {
   // Pure ASCII reads the same in both sets: the file is left as it is.
   if (!mark && text.bytes == bytes) return;
   if (check) return;
-  const std::string target = file_to_replace(file);
-  struct stat old_status;
-  const bool had_status = ::stat(target.c_str(), &old_status) == 0;
+  const std::string target = in_place_target(file);
+  const int mode = file_mode(target);
   replace_file(diag, target, text.bytes);
-  // The new file takes the old one's permissions, as an editor saving it would keep them.
-  if (had_status) ::chmod(target.c_str(), old_status.st_mode & 07777);
+  restore_mode(target, mode);
 }
 
 }  // namespace
 
 int convert_to_latin1(const Options& options) {
-  Diagnostics diag;
-  print_as_options_say(diag, options);
   const std::string& file = options.translation_file;
-  diag.current_file = file;
-  diag.current_line = 0;
   // The characters the messages name are the file's own, in UTF-8.
-  diag.quotes_utf8 = true;
+  Diagnostics diag = utf8_action_diagnostics(options, file);
   bool survived = survive_fatal(diag, [&] { convert_file(diag, file, options.check); });
   if (!survived || diag.error_count != 0) return 1;
   return options.fail_on_warning && diag.warning_count != 0 ? 1 : 0;

@@ -29,8 +29,10 @@ constexpr uint8_t FIT_MODE = 2;      // ... and -t/-w
 constexpr uint8_t FIT_DUMP = 4;      // --dump
 constexpr uint8_t FIT_VERIFY = 8;    // --verify
 constexpr uint8_t FIT_CONVERT = 16;  // --to-latin1
-constexpr uint8_t FIT_ACTIONS = FIT_DUMP | FIT_VERIFY | FIT_CONVERT;
-constexpr uint8_t NEEDS_FILE = 32;  // the action cannot do without the file argument
+constexpr uint8_t NEEDS_FILE = 32;   // the action cannot do without the file argument
+constexpr uint8_t FIT_EXPORT = 64;   // --export-po
+constexpr uint8_t FIT_IMPORT = 128;  // --import-po
+constexpr uint8_t FIT_ACTIONS = FIT_DUMP | FIT_VERIFY | FIT_CONVERT | FIT_EXPORT | FIT_IMPORT;
 
 // One extension option: everything about it is in its row.
 struct OptionRow {
@@ -137,6 +139,16 @@ bool set_verify(Options& o, std::string_view value, std::string&) {
   return true;
 }
 
+bool set_export_po(Options& o, std::string_view value, std::string&) {
+  o.export_po = value;
+  return true;
+}
+
+bool set_import_po(Options& o, std::string_view value, std::string&) {
+  o.import_po = value;
+  return true;
+}
+
 bool set_output_dir(Options& o, std::string_view value, std::string&) {
   o.output_dir = value;
   return true;
@@ -167,23 +179,26 @@ bool stays_inside(const std::string& relative) {
 // The order is the order of --help-all.
 const OptionRow OPTION_ROWS[] = {
     {"all", Value::NONE, "", Scope::WITHOUT_FILE,
-     "master run, then every translation lang/*.txt, in one run", set_all},
+     "master run, then every translation lang/*.txt, in one run", set_all, FIT_EXPORT},
     {"jobs", Value::REQUIRED, "N", Scope::WITH_ALL,
      "translations worked on at once (1-1024; default: the CPUs available)", set_jobs},
     {"check", Value::NONE, "", Scope::ANY_RUN, "read and check everything, write nothing",
-     set_check, FIT_CONVERT},
+     set_check, FIT_CONVERT | FIT_IMPORT},
     {"keep-going", Value::NONE, "", Scope::ANY_RUN,
-     "a fatal problem ends only the text it is in: one run shows every fault", set_keep_going},
+     "a fatal problem ends only the text it is in: one run shows every fault", set_keep_going,
+     FIT_EXPORT},
     {"stats", Value::OPTIONAL, "[=text|json]", Scope::ANY_RUN,
-     "print each language file's result record on standard output", set_stats},
+     "print each language file's result record on standard output", set_stats, FIT_EXPORT},
     {"min-complete", Value::REQUIRED, "P", Scope::TRANSLATION_OR_ALL,
      "a translation below P percent is an error and is not written", set_min_complete},
     {"skip-below", Value::REQUIRED, "P", Scope::TRANSLATION_OR_ALL,
      "a translation below P percent is left out, with a warning", set_skip_below},
     {"fail-on", Value::REQUIRED, "error|warning", Scope::ANY_RUN,
-     "warning: any warning makes the exit status 1", set_fail_on, FIT_CONVERT},
+     "warning: any warning makes the exit status 1", set_fail_on,
+     FIT_CONVERT | FIT_EXPORT | FIT_IMPORT},
     {"lint", Value::NONE, "", Scope::ANY_RUN,
-     "warn about what the game or its C compiler would misread (encodings, names)", set_lint},
+     "warn about what the game or its C compiler would misread (encodings, names)", set_lint,
+     FIT_EXPORT},
     {"diagnostics", Value::REQUIRED, "text|json|github", Scope::ANY_RUN,
      "how diagnostics are printed", set_diagnostics, FIT_ACTIONS},
     {"path-prefix", Value::REQUIRED, "P", Scope::WITH_MACHINE_DIAGNOSTICS,
@@ -194,7 +209,8 @@ const OptionRow OPTION_ROWS[] = {
     {"report", Value::REQUIRED, "FILE", Scope::TRANSLATION_OR_ALL,
      "also write FILE, an HTML page of the state of the translations", set_report},
     {"stale", Value::NONE, "", Scope::TRANSLATION_OR_ALL,
-     "warn about translations whose master text changed since, from the git history", set_stale},
+     "warn about translations whose master text changed since, from the git history", set_stale,
+     FIT_EXPORT},
     {"pseudo", Value::REQUIRED, "FILE", Scope::MASTER_OR_ALL,
      "also write FILE, a pseudo-localised pack of the master strings", set_pseudo},
     {"dump", Value::REQUIRED, "PACK", Scope::ACTION,
@@ -208,6 +224,12 @@ const OptionRow OPTION_ROWS[] = {
     {"to-latin1", Value::NONE, "", Scope::ACTION,
      "rewrite FILE, a UTF-8 language file, in place in the game's character set", set_to_latin1,
      FIT_FILE | FIT_CONVERT | NEEDS_FILE},
+    {"export-po", Value::REQUIRED, "PATH", Scope::ACTION,
+     "write PO for translation platforms: the template, FILE's, or with --all a directory",
+     set_export_po, FIT_FILE | FIT_EXPORT},
+    {"import-po", Value::REQUIRED, "PO", Scope::ACTION,
+     "take the translations of PO into FILE, in place, checked like a translation run",
+     set_import_po, FIT_FILE | FIT_IMPORT | NEEDS_FILE},
     {"watch", Value::NONE, "", Scope::TRANSLATION_OR_ALL,
      "run again whenever an input changes, until Ctrl-C", set_watch},
     {"lsp", Value::NONE, "", Scope::ACTION,
@@ -277,6 +299,10 @@ void check_scopes(CommandLine& line, const std::vector<const OptionRow*>& given)
     if (action != nullptr) {
       if ((row->fit & action->fit & FIT_ACTIONS) == 0) {
         line.errors.push_back(name + " cannot be used with " + dashed(*action));
+      } else if (row->scope == Scope::WITHOUT_FILE && file) {
+        line.errors.push_back(name + " cannot be used with a file argument");
+      } else if (row->scope == Scope::TRANSLATION_OR_ALL && !file && !options.all) {
+        line.errors.push_back(name + " needs a translation file or --all");
       }
     } else if (row->scope == Scope::WITHOUT_FILE && file) {
       line.errors.push_back(name + " cannot be used with a file argument");

@@ -139,7 +139,7 @@ TranslationStatus compile_translation(const JobGround& ground, const Master& mas
   // Kept going, the faults the passes meet in turn are shown in file order.
   std::vector<HeldMessage> held;
   if (options.keep_going) run->diag.held = &held;
-  run->translation.keep_rejected = !options.report_file.empty();
+  run->translation.keep_rejected = !options.report_file.empty() || ground.po != nullptr;
   run->translation.keep_unknown = options.lint || !options.report_file.empty();
   std::vector<RecordedMessage> recorded;
   if (!options.report_file.empty()) run->diag.recorded = &recorded;
@@ -185,6 +185,10 @@ TranslationStatus compile_translation(const JobGround& ground, const Master& mas
     if (!options.check) {
       make_parent(run->diag, options, pack);
       ground.released.release(replace_file(run->diag, pack, pieces).take());
+    }
+    if (ground.po != nullptr) {
+      replace_file(run->diag, po_translation_path(options, file),
+                   po_translation_text(*run, *ground.po, stale));
     }
     state = finished_state(run->diag, options.check);
   });

@@ -7,6 +7,7 @@
 #include "base/released_files.h"
 #include "base/worker_pool.h"
 #include "frontend/job_schedule.h"
+#include "po/po_export.h"
 #include "report/result_record.h"
 #include "report/translation_status.h"
 #include "run/options.h"
@@ -21,7 +22,8 @@ struct JobGround {
   const Options& options;
   WorkerPool& workers;
   ReleasedFiles& released;
-  StaleHistory* history = nullptr;  // with --stale
+  StaleHistory* history = nullptr;   // with --stale
+  const PoMasterView* po = nullptr;  // with --export-po
 };
 
 // One translation against the shared master, from its bytes when they were read already

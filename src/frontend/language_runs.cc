@@ -9,11 +9,13 @@
 #include <optional>
 #include <thread>
 
+#include "base/output_file.h"
 #include "base/parallel_thresholds.h"
 #include "base/worker_pool.h"
 #include "frontend/job_schedule.h"
 #include "frontend/language_jobs.h"
 #include "output/version_hash.h"
+#include "po/po_export.h"
 #include "source/language_reader.h"
 
 namespace lexicomp {
@@ -58,6 +60,27 @@ bool ends_with(const std::string& name, const char* ending, bool any_case) {
   return true;
 }
 
+// --export-po: the view of the master every PO file shares, and the template unless a
+// translation alone is asked for; none after the fatal line of a template not written.
+std::optional<PoMasterView> export_template(Run& run, const Options& options) {
+  std::optional<PoMasterView> view;
+  bool written = survive_fatal(run.diag, [&] {
+    FileBytes bytes = read_file_bytes(MASTER_FILE);
+    view = po_master_view(*run.master, std::string_view(bytes.buffer.c_str(), bytes.buffer.size()));
+    if (options.action == Action::TRANSLATION_RUN) return;
+    std::string path = po_template_path(options);
+    ScopedLocation at(run.diag, path, 0);
+    if (options.all) {
+      std::error_code error;
+      fs::create_directories(options.export_po, error);
+      if (error) run.diag.report_fatal("can't create directory %s", options.export_po.c_str());
+    }
+    replace_file(run.diag, path, po_template_text(*run.master, *view));
+  });
+  if (!written) view.reset();
+  return view;
+}
+
 }  // namespace
 
 int32_t helpers_wanted(const Options& options, bool write_master,
@@ -82,7 +105,7 @@ RunOutcome run_languages(const Options& options, bool write_master,
   const std::vector<uintmax_t> sizes = file_sizes(translations);
   // The packs replaced are let go of while the jobs go on.
   ReleasedFiles released;
-  const JobGround ground{options, workers, released, history};
+  JobGround ground{options, workers, released, history};
   auto run = std::make_unique<Run>(options);
   run->threads = options.jobs;
   run->workers = &workers;
@@ -136,6 +159,17 @@ RunOutcome run_languages(const Options& options, bool write_master,
                            : master.error_count != 0 ? RecordState::FAILED
                                                      : RecordState::CHECK;
     take_counts(outcome.master, run->diag);
+  }
+  // --export-po: nothing is written from a master with errors.
+  std::optional<PoMasterView> po_view;
+  if (!options.export_po.empty() && !master.failed()) {
+    po_view = export_template(*run, options);
+    if (!po_view) {
+      outcome.master.state = RecordState::FATAL;
+      take_counts(outcome.master, run->diag);
+      return outcome;
+    }
+    ground.po = &*po_view;
   }
   auto job = [&](size_t i, std::string& messages, const JobThreads& threads) {
     if (i < leading) {

@@ -15,6 +15,7 @@
 #include "history/git_history.h"
 #include "inspect/pack_dump.h"
 #include "inspect/pack_verify.h"
+#include "po/po_import.h"
 #include "watch/watch_runs.h"
 
 namespace lexicomp {
@@ -124,11 +125,14 @@ int run_command(int argc, const char* const argv[]) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
   }
+  // Exporting reads and checks as --check does, and writes only the PO files.
+  if (!options.export_po.empty()) options.check = true;
   // The last thing the options are given: from here on they are only read.
   if (options.jobs == 0) options.jobs = available_cpus();
   if (!options.dump_pack.empty()) return dump_pack(options);
   if (!options.verify_pack.empty()) return verify_pack(options);
   if (options.to_latin1) return convert_to_latin1(options);
+  if (!options.import_po.empty()) return import_po(options);
   if (options.lsp) return language_server_action();
   if (options.watch) return watch_runs(options, [&] { return run(options); });
   return run(options);

@@ -14,4 +14,13 @@ void print_as_options_say(Diagnostics& diag, const Options& options) {
   diag.keep_going = options.keep_going;
 }
 
+Diagnostics utf8_action_diagnostics(const Options& options, const std::string& file) {
+  Diagnostics diag;
+  print_as_options_say(diag, options);
+  diag.current_file = file;
+  diag.current_line = 0;
+  diag.quotes_utf8 = true;
+  return diag;
+}
+
 }  // namespace lexicomp

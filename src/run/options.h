@@ -45,6 +45,8 @@ struct Options {
   std::string verify_pack;  // --verify: the pack to check
   bool to_latin1 = false;   // --to-latin1: convert the file argument in place
   bool stale = false;       // judge the translations against the git history
+  std::string export_po;    // --export-po: the PO file (or, with --all, directory) to write
+  std::string import_po;    // --import-po: the PO file to take into the file argument
   bool watch = false;       // run again whenever an input changes
   bool lsp = false;         // --lsp: the language server instead of a run
 };
@@ -54,5 +56,9 @@ std::string output_path(const Options& options, const std::string& name);
 
 // Print the messages of `diag` in the options' form, with their path prefix.
 void print_as_options_say(Diagnostics& diag, const Options& options);
+
+// The messages of an action that takes a file in from a tool that writes UTF-8: at line 0 of
+// `file`, in the options' form, the texts they quote taken as UTF-8.
+Diagnostics utf8_action_diagnostics(const Options& options, const std::string& file);
 
 }  // namespace lexicomp

@@ -1,0 +1,585 @@
+#include "po/po_import.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "base/count_of.h"
+#include "base/file_bytes.h"
+#include "base/game_charset.h"
+#include "base/in_place_file.h"
+#include "base/output_file.h"
+#include "base/parallel_thresholds.h"
+#include "base/worker_pool.h"
+#include "output/version_hash.h"
+#include "po/po_reader.h"
+#include "source/language_reader.h"
+
+namespace lexicomp {
+namespace {
+
+// A line of a language file: its bytes with the line feed, and where the reader's text of a
+// definition stands in it (behind the first ':', to the end of the content less trailing
+// blanks and carriage returns).
+struct FileLine {
+  std::string_view bytes;
+  size_t text_start = std::string_view::npos;
+  size_t text_end = 0;
+};
+
+std::vector<FileLine> split_lines(std::string_view bytes) {
+  std::vector<FileLine> lines;
+  while (!bytes.empty()) {
+    size_t end = bytes.find('\n');
+    FileLine line;
+    line.bytes = bytes.substr(0, end == std::string_view::npos ? end : end + 1);
+    std::string_view content = line.bytes.substr(0, line.bytes.find('\0'));
+    while (!content.empty() &&
+           (content.back() == '\n' || content.back() == '\r' || content.back() == ' ')) {
+      content.remove_suffix(1);
+    }
+    size_t colon = content.find(':');
+    if (colon != std::string_view::npos) {
+      line.text_start = colon + 1;
+      line.text_end = content.size();
+    }
+    lines.push_back(line);
+    bytes.remove_prefix(line.bytes.size());
+  }
+  return lines;
+}
+
+bool is_pragma(std::string_view line) {
+  return line.size() > 1 && line[0] == '#' && line[1] == '#' && (line.size() < 3 || line[2] != '#');
+}
+
+// What the file says now of each name: the line the run took it from, and its text there.
+struct Present {
+  int32_t line = 0;
+  const char* text = nullptr;
+};
+
+// The file's lines by master id, and its case lines ("NAME.case") by name, from a run that has
+// read it (and kept its rejected lines); its texts stay that run's.
+class PresentLines {
+ public:
+  explicit PresentLines(const Run& run) : main_(SLOT_COUNT) {
+    const LanguageProperties& lang = run.lang;
+    for_each_string(run.master->table, [&](uint32_t id, const StringEntry& entry) {
+      const TranslatedString& own = run.translation.strings[id];
+      if (own.text != nullptr) main_[id] = {own.line, own.text};
+      for (const CaseVariant& variant : own.cases) {
+        const char* field = lang.case_names[variant.case_index - 1];
+        std::string name(entry.name, name_size(entry));
+        name += '.';
+        name.append(field, strnlen(field, sizeof lang.case_names[0]));
+        cases_.emplace(game_text_as_utf8(name), Present{variant.line, variant.text});
+      }
+    });
+    for (const RejectedLine& line : run.translation.rejected_lines) {
+      size_t dot = line.name.find('.');
+      if (dot != std::string::npos) {
+        cases_.emplace(game_text_as_utf8(line.name), Present{line.line, line.text.c_str()});
+        continue;
+      }
+      const StringEntry* entry = find_string(run.master->table, line.name.c_str());
+      if (entry != nullptr && main_[entry->id].text == nullptr) {
+        main_[entry->id] = {line.line, line.text.c_str()};
+      }
+    }
+  }
+
+  // The name's line, or null; `context` is "NAME" or "NAME.case" of master string `entry`, in
+  // UTF-8.
+  const Present* find(const StringEntry& entry, std::string_view context, bool is_case) const {
+    if (!is_case) return main_[entry.id].text != nullptr ? &main_[entry.id] : nullptr;
+    auto found = cases_.find(std::string(context));
+    return found != cases_.end() ? &found->second : nullptr;
+  }
+  const Present* find_main(uint32_t id) const {
+    return main_[id].text != nullptr ? &main_[id] : nullptr;
+  }
+
+ private:
+  std::vector<Present> main_;
+  std::unordered_map<std::string, Present> cases_;
+};
+
+// Whether the UTF-8 `text` is what the game's bytes `game` show as.
+bool shows_as(std::string_view text, const char* game) {
+  size_t at = 0;
+  char escape[5];
+  for (const char* p = game; *p != '\0'; ++p) {
+    const auto byte = static_cast<unsigned char>(*p);
+    if (byte >= 0x20 && byte < 0x7F) {
+      if (at == text.size() || text[at] != *p) return false;
+      ++at;
+      continue;
+    }
+    std::string_view shown = game_character(byte);
+    if (shown.empty()) {
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      shown = escape;
+    }
+    if (text.substr(at, shown.size()) != shown) return false;
+    at += shown.size();
+  }
+  return at == text.size();
+}
+
+// One text to take into the file.
+struct Change {
+  std::string name;  // of its master string, as the master file has it
+  std::string text;  // in the game's set
+  int32_t line = 0;  // the file's line it replaces; 0: a new line
+  int32_t po_line = 0;
+  uint32_t id = 0;  // of its master string
+};
+
+class Import {
+ public:
+  Import(const Options& options, const Master& master, Diagnostics& diag)
+      : master_(master), diag_(diag) {
+    checking_ = options;
+    // Every fault of every text at once, and only the check itself.
+    checking_.keep_going = true;
+    checking_.lint = false;
+    checking_.diagnostics = DiagnosticFormat::TEXT;
+    checking_.path_prefix.clear();
+  }
+
+  // The file's new bytes, or false after the errors that keep it as it is.
+  bool run(const std::string& file, std::string_view bytes, const std::string& po_path,
+           std::string_view po_bytes, const PoFile& po, WorkerPool& workers, std::string& result) {
+    file_ = file;
+    po_path_ = po_path;
+    po_bytes_ = po_bytes;
+    current_ = std::make_unique<Run>(master_, checking_);
+    current_->workers = &workers;
+    current_->threads = checking_.jobs;
+    current_->translation.keep_rejected = true;
+    // The file's own messages are not the import's.
+    current_->diag.capture = &unprinted_;
+    read_language_text(*current_, file, bytes, false);
+    present_ = std::make_unique<PresentLines>(*current_);
+
+    po_ = &po;
+    for (const PoFault& fault : po.faults) po_error(fault.line, fault.column, fault.message);
+    if (!po.faults.empty()) return false;
+    std::vector<Change> changes = take_entries(po);
+    if (diag_.error_count != 0) return false;
+    if (changes.empty()) {
+      result = bytes;
+      return true;
+    }
+    result = rewrite(bytes, changes);
+    check_imported(result);
+    return diag_.error_count == 0;
+  }
+
+ private:
+  void po_error(int32_t line, int32_t column, const std::string& message) {
+    ScopedLocation at(diag_, po_path_, line);
+    if (column > 0) {
+      diag_.report_error("column %d: %s", static_cast<int>(column), message.c_str());
+    } else {
+      diag_.report_error("%s", message.c_str());
+    }
+  }
+
+  void po_warning(int32_t line, const std::string& message) {
+    ScopedLocation at(diag_, po_path_, line);
+    diag_.report_warning("%s", message.c_str());
+  }
+
+  // The error at the place in the PO file that byte `offset` of the msgstr came from.
+  void text_error(const PoField& field, size_t offset, const std::string& message) {
+    PoFault place = po_position(po_bytes_, *po_, field, offset);
+    po_error(place.line, place.column, message);
+  }
+
+  std::vector<Change> take_entries(const PoFile& po) {
+    std::vector<Change> changes;
+    // Where each context was first, by master id for the main names.
+    std::vector<int32_t> first_main(SLOT_COUNT, 0);
+    std::unordered_map<std::string, int32_t> first_other;
+    for (const PoEntry& entry : po.entries) {
+      if (!entry.context.present) {
+        po_error(entry.id.line, 0, "an entry without msgctxt: each string is named by its msgctxt");
+        continue;
+      }
+      const std::string_view context = entry.context.text;
+      const size_t dot = context.find('.');
+      const StringEntry* master = nullptr;
+      if (context.find('\0') == std::string_view::npos) {
+        name_.assign(context.substr(0, dot));
+        // A name is written in UTF-8 as every text is; most are ASCII, which reads the same.
+        if (!std::all_of(name_.begin(), name_.end(), [](char c) { return c > 0; })) {
+          GameTextFromUtf8 name = game_text_from_utf8(name_);
+          name_ = name.utf8 && name.foreign.empty() ? name.bytes : std::string();
+        }
+        master = find_string(master_.table, name_.c_str());
+      }
+      int32_t first = 0;
+      if (master != nullptr && dot == std::string_view::npos) {
+        int32_t& seen = first_main[master->id];
+        first = seen;
+        if (seen == 0) seen = entry.context.line;
+      } else {
+        auto [found, fresh] = first_other.emplace(std::string(context), entry.context.line);
+        if (!fresh) first = found->second;
+      }
+      if (first != 0) {
+        po_error(entry.context.line, 0,
+                 "msgctxt \"" + utf8_shown(context) + "\" again, first at line " +
+                     std::to_string(first));
+        continue;
+      }
+      if (entry.plural) {
+        po_error(entry.id.line, 0,
+                 "a plural entry (msgid_plural): plural choices stay in the text as {P ...}");
+        continue;
+      }
+      take_entry(entry, master, dot != std::string_view::npos, changes);
+    }
+    return changes;
+  }
+
+  static std::string utf8_shown(std::string_view text) {
+    return is_printable_utf8(text) ? std::string(text) : game_text_as_utf8(text);
+  }
+
+  void take_entry(const PoEntry& entry, const StringEntry* master, bool is_case,
+                  std::vector<Change>& changes) {
+    const std::string_view context = entry.context.text;
+    if (master == nullptr) {
+      po_warning(entry.context.line, "msgctxt \"" + utf8_shown(context) + "\" is no string of " +
+                                         MASTER_FILE + ": not imported");
+      return;
+    }
+    if (entry.fuzzy || entry.str.text.empty()) return;
+    if (!shows_as(entry.id.text, master->master_text)) {
+      po_warning(entry.id.line, "'" + utf8_shown(context) +
+                                    "' was translated against another master text: not "
+                                    "imported");
+      return;
+    }
+    const Present* found = present_->find(*master, context, is_case);
+    if (is_case && found == nullptr) {
+      po_warning(entry.context.line,
+                 "'" + utf8_shown(context) +
+                     "' is a case variant the language file does not have: new case variants "
+                     "are added in the language file");
+      return;
+    }
+    const std::string_view text = entry.str.text;
+    // An exported text comes back as it went out, whatever it held.
+    if (found != nullptr && shows_as(text, found->text)) return;
+    size_t line_break = 0;
+    while (line_break < text.size() && text[line_break] != '\n' && text[line_break] != '\r') {
+      ++line_break;
+    }
+    if (line_break != text.size()) {
+      text_error(entry.str, line_break,
+                 "the text of '" + utf8_shown(context) +
+                     "' holds a line break, which a line of a language file cannot");
+      return;
+    }
+    // Printable ASCII is the same bytes in both sets, and most texts are.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) {
+      return static_cast<unsigned char>(c) >= 0x20 && static_cast<unsigned char>(c) < 0x7F;
+    });
+    GameTextFromUtf8 converted;
+    if (ascii) {
+      converted.bytes = text;
+    } else {
+      converted = game_text_from_utf8(text);
+    }
+    if (!converted.utf8) {
+      size_t offset = byte_offset(text, converted.stray_column);
+      char shown[80];
+      std::snprintf(shown, sizeof shown, "byte 0x%02X is not part of a UTF-8 sequence",
+                    converted.stray_byte);
+      text_error(entry.str, offset, shown);
+      return;
+    }
+    bool faulty = false;
+    for (const ForeignCharacter& c : converted.foreign) {
+      if (!c.stand_in.empty()) continue;
+      text_error(entry.str, byte_offset(text, c.column),
+                 describe_character(c.code_point) +
+                     " is not in the game's character set and has no stand-in");
+      faulty = true;
+    }
+    if (faulty) return;
+    for (size_t i = 0; i < converted.bytes.size(); ++i) {
+      unsigned char byte = static_cast<unsigned char>(converted.bytes[i]);
+      if (!is_game_code(byte)) continue;
+      char shown[160];
+      std::snprintf(shown, sizeof shown,
+                    "the text of '%s' holds the code byte 0x%02X, which the game reads as a "
+                    "command: write its brace command",
+                    utf8_shown(context).c_str(), byte);
+      text_error(entry.str, source_offset(text, i), shown);
+      return;
+    }
+    if (found != nullptr && converted.bytes == found->text) return;
+    changes.push_back({std::string(master->name, name_size(*master)), std::move(converted.bytes),
+                       found != nullptr ? found->line : 0, entry.str.line, master->id});
+  }
+
+  // The byte offset of character `column` (from 1) of a one-line UTF-8 text.
+  static size_t byte_offset(std::string_view text, int32_t column) {
+    size_t i = 0;
+    for (int32_t c = 1; c < column && i < text.size(); ++c) {
+      ++i;
+      while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+    }
+    return i;
+  }
+
+  // The offset in the UTF-8 `text` of the character that gave byte `index` of its conversion.
+  static size_t source_offset(std::string_view text, size_t index) {
+    size_t given = 0;
+    for (size_t i = 0; i < text.size();) {
+      size_t end = i + 1;
+      while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+      given += game_text_from_utf8(text.substr(i, end - i)).bytes.size();
+      if (given > index) return i;
+      i = end;
+    }
+    return text.size();
+  }
+
+  // The file with the changes: texts replaced where they stand, new lines behind the line of
+  // the nearest name before them in master order that the file has, or behind its pragmas.
+  std::string rewrite(std::string_view bytes, const std::vector<Change>& changes) {
+    std::vector<FileLine> lines = split_lines(bytes);
+    std::vector<const Change*> replaced(lines.size() + 1, nullptr);
+    std::vector<const Change*> added(SLOT_COUNT, nullptr);
+    for (const Change& change : changes) {
+      if (change.line != 0) {
+        replaced[static_cast<size_t>(change.line)] = &change;
+      } else {
+        added[change.id] = &change;
+      }
+    }
+    // Behind which line each new one goes, in master order.
+    std::vector<std::vector<const Change*>> behind(lines.size() + 1);
+    int32_t anchor = pragma_end(lines);
+    std::vector<const StringEntry*> order;
+    for_each_string(master_.table, [&](uint32_t, const StringEntry& e) { order.push_back(&e); });
+    std::sort(order.begin(), order.end(),
+              [](const StringEntry* a, const StringEntry* b) { return a->line < b->line; });
+    for (const StringEntry* entry : order) {
+      const Present* found = present_->find_main(entry->id);
+      if (found != nullptr) {
+        anchor = found->line;
+        // Its case lines right behind it stay with it.
+        std::string_view name(entry->name, name_size(*entry));
+        while (static_cast<size_t>(anchor) < lines.size()) {
+          std::string_view next = lines[static_cast<size_t>(anchor)].bytes;
+          if (!next.starts_with(name) || next.substr(name.size(), 1) != ".") break;
+          ++anchor;
+        }
+        continue;
+      }
+      if (added[entry->id] != nullptr) {
+        behind[static_cast<size_t>(anchor)].push_back(added[entry->id]);
+      }
+    }
+
+    std::string out;
+    out.reserve(bytes.size() + changes.size() * 64);
+    int32_t line_number = 0;
+    imported_.assign(lines.size() + changes.size() + 1, nullptr);
+    auto add_lines = [&](size_t after, std::string_view line_end) {
+      const std::vector<const Change*>& list = behind[after];
+      if (list.empty()) return;
+      bool open_end = !out.empty() && out.back() != '\n';
+      for (size_t k = 0; k < list.size(); ++k) {
+        if (open_end) out += line_end;
+        out += list[k]->name;
+        out += ':';
+        out += list[k]->text;
+        if (!open_end) out += line_end;
+        imported_[static_cast<size_t>(++line_number)] = list[k];
+      }
+    };
+    std::string_view first_end = !lines.empty() && lines[0].bytes.ends_with("\r\n") ? "\r\n" : "\n";
+    add_lines(0, first_end);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const FileLine& line = lines[i];
+      ++line_number;
+      const Change* change = replaced[i + 1];
+      if (change != nullptr && line.text_start != std::string_view::npos) {
+        out.append(line.bytes.substr(0, line.text_start));
+        out += change->text;
+        out.append(line.bytes.substr(line.text_end));
+        imported_[static_cast<size_t>(line_number)] = change;
+      } else {
+        out.append(line.bytes);
+      }
+      add_lines(i + 1, line.bytes.ends_with("\r\n") ? "\r\n" : "\n");
+    }
+    return out;
+  }
+
+  // The last pragma line before the first definition, 0 for none.
+  static int32_t pragma_end(const std::vector<FileLine>& lines) {
+    int32_t last = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      std::string_view bytes = lines[i].bytes;
+      if (is_pragma(bytes)) {
+        last = static_cast<int32_t>(i + 1);
+        continue;
+      }
+      bool comment = bytes.empty() || bytes[0] == '#' || bytes[0] == ';' || bytes[0] == ' ' ||
+                     bytes[0] == '\n' || bytes[0] == '\r' || bytes[0] == '\0';
+      if (!comment) break;
+    }
+    return last;
+  }
+
+  // Read the new file as a translation run would; a message at an imported line is an error
+  // of its PO entry.
+  void check_imported(const std::string& result) {
+    std::vector<HeldMessage> held;
+    Run checked(master_, checking_);
+    checked.diag.held = &held;
+    std::string ignored;
+    checked.diag.capture = &ignored;
+    survive_fatal(checked.diag, [&] { read_language_text(checked, file_, result, false); });
+    for (const HeldMessage& message : held) {
+      if (message.line <= 0 || static_cast<size_t>(message.line) >= imported_.size()) continue;
+      const Change* found = imported_[static_cast<size_t>(message.line)];
+      if (found == nullptr) continue;
+      std::string_view lines = message.lines;
+      while (!lines.empty()) {
+        size_t end = lines.find('\n');
+        std::string_view one = lines.substr(0, end);
+        lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
+        std::string prefix = file_ + ":" + std::to_string(message.line) + ": ";
+        if (one.starts_with(prefix)) one.remove_prefix(prefix.size());
+        for (std::string_view level : {"Warning: ", "Error: ", "FATAL: "}) {
+          if (one.starts_with(level)) one.remove_prefix(level.size());
+        }
+        po_error(found->po_line, 0, game_text_as_utf8(one));
+      }
+    }
+  }
+
+  Options checking_;
+  const Master& master_;
+  Diagnostics& diag_;
+  std::string file_;
+  std::string po_path_;
+  std::string_view po_bytes_;
+  const PoFile* po_ = nullptr;
+  std::string name_;              // the master name of an entry's context, for the lookup
+  std::unique_ptr<Run> current_;  // the file as it is, read
+  std::string unprinted_;
+  std::unique_ptr<PresentLines> present_;
+  std::vector<const Change*> imported_;  // by the new file's line
+};
+
+// Write `bytes` over the file in place unless it changed since it was read as `before`.
+void write_in_place(Diagnostics& diag, const std::string& file, std::string_view before,
+                    const std::string& bytes) {
+  const std::string target = in_place_target(file);
+  const int mode = file_mode(target);
+  std::string temporary;
+  int fd = create_temporary(target, temporary);
+  if (fd < 0) diag.report_fatal("can't open %s", target.c_str());
+  if (!write_and_close(fd, bytes)) {
+    ::unlink(temporary.c_str());
+    diag.report_fatal("can't write %s", target.c_str());
+  }
+  // A translator's editor may have saved the file meanwhile: that work is not overwritten.
+  FileBytes now = read_file_bytes(file);
+  if (!now.read || std::string_view(now.buffer.c_str(), now.buffer.size()) != before) {
+    ::unlink(temporary.c_str());
+    diag.report_error("the file changed while it was imported into: nothing was written");
+    return;
+  }
+  restore_mode(temporary, mode);
+  if (!rename_over(temporary, target)) {
+    ::unlink(temporary.c_str());
+    diag.report_fatal("rename() failed");
+  }
+}
+
+}  // namespace
+
+int import_po(const Options& options) {
+  const std::string& file = options.translation_file;
+  // What the messages quote comes from the PO file, in UTF-8.
+  Diagnostics diag = utf8_action_diagnostics(options, file);
+  // Read first: a save by an editor from here on is one that the import must not overwrite.
+  FileBytes original = read_file_bytes(file);
+  if (!original.read) {
+    survive_fatal(diag, [&] { diag.report_fatal("Cannot open file"); });
+    return 1;
+  }
+  std::error_code no_size;
+  uintmax_t bytes = std::filesystem::file_size(MASTER_FILE, no_size);
+  if (no_size) bytes = 0;
+  const int32_t helpers = static_cast<int32_t>(std::min<uintmax_t>(
+      static_cast<uintmax_t>(std::max(options.jobs, 1)), 2 + bytes / BYTES_PER_HELPER));
+  WorkerPool workers(helpers - 1);
+  auto master_run = std::make_unique<Run>(options);
+  master_run->threads = options.jobs;
+  master_run->workers = &workers;
+  // The PO file is read and parsed while the master is.
+  FileBytes po_bytes;
+  PoFile po;
+  bool read = survive_fatal(master_run->diag, [&] {
+    rethrow_first_failure(run_parts(&workers, 2, [&](size_t part) {
+      if (part == 0) {
+        read_language_file(*master_run, MASTER_FILE, true);
+        compute_version(*master_run);
+        return;
+      }
+      po_bytes = read_file_bytes(options.import_po);
+      if (po_bytes.read)
+        po = read_po(std::string_view(po_bytes.buffer.c_str(), po_bytes.buffer.size()));
+    }));
+  });
+  const Master& master = finish_master(*master_run);
+  if (!read || master.failed()) return 1;
+  int32_t warnings = master_run->diag.warning_count;
+
+  bool survived = survive_fatal(diag, [&] {
+    if (!po_bytes.read) {
+      ScopedLocation at(diag, options.import_po, 0);
+      diag.report_fatal("Cannot open file");
+    }
+    std::string_view before(original.buffer.c_str(), original.buffer.size());
+    std::string result;
+    Import import(options, master, diag);
+    bool imported = import.run(file, before, options.import_po,
+                               std::string_view(po_bytes.buffer.c_str(), po_bytes.buffer.size()),
+                               po, workers, result);
+    if (!imported) {
+      diag.report_error("not imported: %s in %s; nothing was written",
+                        count_of(diag.error_count, "error", "errors").c_str(),
+                        options.import_po.c_str());
+      return;
+    }
+    if (options.check || result == before) return;
+    write_in_place(diag, file, before, result);
+  });
+  warnings += diag.warning_count;
+  if (!survived || diag.error_count != 0) return 1;
+  return options.fail_on_warning && warnings != 0 ? 1 : 0;
+}
+
+}  // namespace lexicomp
