@@ -138,10 +138,13 @@ GitObjects::GitObjects() = default;
 
 GitObjects::~GitObjects() {
   if (process_ == nullptr) return;
+  std::vector<GitChild*> children{&process_->names.child};
+  for (const std::unique_ptr<CatFile>& cat : process_->bytes) children.push_back(&cat->child);
+  // All are told at once that no more requests come, so that they end side by side.
+  for (GitChild* child : children) child->end_input();
   std::string ignored;
-  if (process_->names.child.running()) process_->names.child.finish(ignored, ignored);
-  for (const std::unique_ptr<CatFile>& cat : process_->bytes) {
-    if (cat->child.running()) cat->child.finish(ignored, ignored);
+  for (GitChild* child : children) {
+    if (child->running()) child->finish(ignored, ignored);
   }
   delete process_;
 }
@@ -171,6 +174,13 @@ void GitObjects::prepare() {
     CatFile* cat = process.bytes.emplace_back(byte_process()).get();
     process.idle.push_back(cat);
     if (!start(*cat)) break;
+  }
+  // A process opens the repository's packs at its first request: asked for the small commit
+  // object of HEAD now, while the blames run, each answers its first file at once.
+  for (const std::unique_ptr<CatFile>& cat : process.bytes) {
+    bool found;
+    std::string name, bytes, ignored;
+    ask(*cat, "HEAD", found, name, &bytes, ignored);
   }
 }
 

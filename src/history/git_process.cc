@@ -197,8 +197,10 @@ bool GitChild::exchange(std::string_view input, std::string& out, std::string& e
   return input.empty();
 }
 
+void GitChild::end_input() { close_fd(in_); }
+
 int GitChild::finish(std::string& out, std::string& err) {
-  close_fd(in_);
+  end_input();
   exchange({}, out, err, [] { return false; });
   close_all();
   if (pid_ <= 0) return -1;

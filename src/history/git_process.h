@@ -27,6 +27,9 @@ class GitChild {
   bool exchange(std::string_view input, std::string& out, std::string& err,
                 const std::function<bool()>& enough = {});
 
+  // Close its input, which tells git that no more requests come.
+  void end_input();
+
   // Close its input, read both outputs to their end and wait for it: its exit status, or -1
   // when it did not exit normally.
   int finish(std::string& out, std::string& err);
