@@ -177,7 +177,8 @@ void GitObjects::prepare() {
   }
   // A process opens the repository's packs at its first request: asked for the small commit
   // object of HEAD now, while the blames run, each answers its first file at once.
-  for (const std::unique_ptr<CatFile>& cat : process.bytes) {
+  // Only the idle ones: another thread may be asking one it took already.
+  for (CatFile* cat : process.idle) {
     bool found;
     std::string name, bytes, ignored;
     ask(*cat, "HEAD", found, name, &bytes, ignored);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -55,6 +56,11 @@ class StaleHistory {
     std::string error;
   };
   void resolve_master_blobs(Blame& blame);
+  // While the blames run: the latest versions of the master file, compared with the master
+  // file as it is, so that the commits the blames name mostly find theirs compared already.
+  void compare_recent_masters(WorkerPool* workers, size_t versions);
+  // What compare_recent_masters found for `blob`, if today's master is the one it read.
+  OldMasterTexts* compared_already(const Master& today, const std::string& blob);
   const Commit& commit_texts(const Master& today, const std::string& commit);
 
   std::map<std::string, Blame> blames_;
@@ -65,6 +71,11 @@ class StaleHistory {
   std::mutex mutex_;
   std::map<std::string, std::unique_ptr<Commit>> commits_;
   std::map<std::string, std::unique_ptr<Blob>> blobs_;
+  std::atomic<size_t> blames_left_{0};
+  std::unique_ptr<Run> read_today_;  // the master file as compare_recent_masters read it
+  std::map<std::string, OldMasterTexts> compared_;
+  std::once_flag checked_;
+  bool compared_today_ = false;  // read_today_ has the strings of the run's master
 };
 
 }  // namespace lexicomp

@@ -39,6 +39,17 @@ OldMasterTexts changed_master_texts(const Master& today, const std::string* old_
   return changed;
 }
 
+bool same_master_texts(const Master& a, const Master& b) {
+  if (a.table.entry_count != b.table.entry_count) return false;
+  bool same = true;
+  for_each_string(a.table, [&](uint32_t id, const StringEntry& entry) {
+    const StringEntry* other = b.table.slots[id];
+    same = same && other != nullptr && std::strcmp(entry.name, other->name) == 0 &&
+           std::strcmp(entry.master_text, other->master_text) == 0;
+  });
+  return same;
+}
+
 std::vector<StaleString> find_stale_strings(const Master& today, const Translation& translation,
                                             const std::vector<BlameLine>& blame,
                                             const TextsOfCommit& texts_of) {

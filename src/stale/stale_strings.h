@@ -34,6 +34,9 @@ class OldMasterTexts {
 // commit has no master file. They are read by the master rules, printing nothing.
 OldMasterTexts changed_master_texts(const Master& today, const std::string* old_bytes);
 
+// Whether two masters have the same strings: the same names and texts at the same ids.
+bool same_master_texts(const Master& a, const Master& b);
+
 // A translated string whose master text changed after the line it was judged by.
 struct StaleString {
   uint32_t id = 0;

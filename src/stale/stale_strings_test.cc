@@ -185,5 +185,29 @@ TEST(StaleStrings, AnOldMasterIsReadWithoutAWord) {
   EXPECT_EQ(0u, none.size());
 }
 
+// Comparisons made against a master read earlier hold only for a master with its strings.
+TEST(StaleStrings, SameMasterTextsMeansTheSameStringsAtTheSameIds) {
+  struct Case {
+    const char* other;
+    bool same;
+  } cases[] = {
+      {TODAY, true},
+      {"##case nom\nA:Apple now\nB:Banana\n# a comment\nC:Cherry now\nD:Date\nE:Elder now\n", true},
+      {"##case nom\nA:Apple now\nB:Banana\nC:Cherry then\nD:Date\nE:Elder now\n", false},
+      {"##case nom\nA:Apple now\nB:Banana\nC:Cherry now\nD:Date\n", false},
+      {"##case nom\nA:Apple now\nB:Banana\nC:Cherry now\nD:Date\nE:Elder now\nF:Fig\n", false},
+      {"##case nom\nA:Apple now\nC:Cherry now\nB:Banana\nD:Date\nE:Elder now\n", false},
+      {"##case nom\nA:Apple now\nB:Banana\nCC:Cherry now\nD:Date\nE:Elder now\n", false},
+  };
+  TestRun today;
+  read_language_text(today.run, MASTER_FILE, TODAY, true);
+  for (const Case& c : cases) {
+    TestRun other;
+    read_language_text(other.run, MASTER_FILE, c.other, true);
+    EXPECT_EQ(c.same, same_master_texts(*today.run.master, *other.run.master)) << c.other;
+    EXPECT_EQ(c.same, same_master_texts(*other.run.master, *today.run.master)) << c.other;
+  }
+}
+
 }  // namespace
 }  // namespace lexicomp
