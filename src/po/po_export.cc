@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "base/game_charset.h"
+#include "base/thread_scratch.h"
 #include "markup/parsed_text.h"
 #include "output/choices.h"
 #include "po/po_writer.h"
@@ -75,7 +76,8 @@ void add_comments(PoOutEntry& out, const PoMasterView& view, const StringEntry& 
 bool has_command(const LanguageProperties& lang, const KeptText* kept, const char* text,
                  std::string_view name) {
   if (text == nullptr) return false;
-  static thread_local std::vector<ParsedCommand> scratch;
+  struct Scratch;
+  auto& scratch = thread_scratch<std::vector<ParsedCommand>, Scratch>();
   ParsedText parsed = parsed_or_parse(kept, text, lang, scratch);
   for (uint32_t i = 0; i < parsed.count; ++i) {
     if (row_of(parsed.commands[i]).name == name) return true;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/thread_scratch.h"
+
 namespace lexicomp {
 namespace {
 
@@ -63,7 +65,8 @@ void append_po_field(std::string& out, std::string_view keyword, std::string_vie
     out += "\"\n";
     return;
   }
-  static thread_local std::string escaped;
+  struct Escaped;
+  std::string& escaped = thread_scratch<std::string, Escaped>();
   escaped.clear();
   append_po_escaped(escaped, text);
   out += " \"\"\n";
