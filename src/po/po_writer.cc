@@ -54,15 +54,23 @@ void append_game_field(std::string& out, std::string_view keyword, std::string_v
   out += keyword;
   out += " \"";
   size_t width = keyword.size() + 3;
-  for (char c : game) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F) {
-      if (byte == '\\' || byte == '"') {
-        out += '\\';
-        ++width;
+  for (size_t i = 0; i < game.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(game[i]);
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\' && byte != '"') {
+      // Most of a text is plain ASCII: a run of it goes in at once.
+      size_t end = i + 1;
+      while (end < game.size()) {
+        const auto next = static_cast<unsigned char>(game[end]);
+        if (next < 0x20 || next >= 0x7F || next == '\\' || next == '"') break;
+        ++end;
       }
-      out += c;
-      ++width;
+      out.append(game.data() + i, end - i);
+      width += end - i;
+      i = end - 1;
+    } else if (byte == '\\' || byte == '"') {
+      out += '\\';
+      out += static_cast<char>(byte);
+      width += 2;
     } else if (is_game_code(byte)) {
       // The converter's visible escape, its backslash escaped in turn.
       out += "\\\\x";
@@ -73,6 +81,7 @@ void append_game_field(std::string& out, std::string_view keyword, std::string_v
       out += game_character(byte);
       ++width;
     }
+    if (width > PO_WIDTH) break;  // wrapped below, from the start
   }
   if (width <= PO_WIDTH) {
     out += "\"\n";
