@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/game_charset.h"
+#include "base/hex_digit.h"
 #include "base/utf8.h"
 
 namespace lexicomp {
@@ -34,9 +35,7 @@ inline void scan_byte(TextScan& scan, const unsigned char* p, bool words) {
 }
 
 bool is_decimal_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool is_hex_digit(unsigned char c) {
-  return is_decimal_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool is_hex_digit(unsigned char c) { return hex_digit_value(static_cast<char>(c)) >= 0; }
 
 // Where the words of a plural or gender choice start in the command at `open`, or nullptr
 // when it is none. The argument number is skipped as the scanner's strtoul reads it, hex

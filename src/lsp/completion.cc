@@ -78,11 +78,9 @@ nlohmann::json command_items(std::string_view typed, const nlohmann::json& range
 
 nlohmann::json completion_at(const MasterPlace& master, const Document& document, int64_t line,
                              int64_t column) {
-  if (line < 0) return nullptr;
-  std::string_view text = document_line(document, static_cast<size_t>(line));
-  if (beyond_line(text, column)) return nullptr;
-  size_t at = byte_of_column(text, column);
-  LineParts parts = line_parts(text);
+  std::optional<PointedLine> pointed = pointed_line(document, line, column);
+  if (!pointed) return nullptr;
+  const auto& [text, parts, at] = *pointed;
   if (text.empty() || (parts.definition && at <= parts.name_end)) {
     // Replaced: the name typed so far, and what follows it up to the ':'.
     std::string_view typed = text.substr(0, at);

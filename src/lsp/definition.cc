@@ -7,13 +7,12 @@ namespace lexicomp {
 
 nlohmann::json definition_at(const MasterPlace& master, const Document& document, int64_t line,
                              int64_t column) {
-  if (line < 0) return nullptr;
-  std::string_view text = document_line(document, static_cast<size_t>(line));
-  if (beyond_line(text, column)) return nullptr;
-  LineParts parts = line_parts(text);
-  size_t at = byte_of_column(text, column);
-  if (!parts.definition || at > parts.name_end) return nullptr;
-  const StringEntry* entry = master_entry(master.checked, text.substr(0, parts.base_end));
+  std::optional<PointedLine> pointed = pointed_line(document, line, column);
+  if (!pointed || !pointed->parts.definition || pointed->at > pointed->parts.name_end) {
+    return nullptr;
+  }
+  const StringEntry* entry =
+      master_entry(master.checked, pointed->text.substr(0, pointed->parts.base_end));
   if (entry == nullptr) return nullptr;
   int64_t target = entry->line - 1;
   // A name is one character per byte, in either set.

@@ -116,12 +116,9 @@ nlohmann::json hover_reply(const std::string& text, std::string_view line_text, 
 
 nlohmann::json hover_at(const MasterPlace& master, const Document& document, int64_t line,
                         int64_t column) {
-  if (line < 0) return nullptr;
-  std::string_view text = document_line(document, static_cast<size_t>(line));
-  if (beyond_line(text, column)) return nullptr;
-  LineParts parts = line_parts(text);
-  if (!parts.definition) return nullptr;
-  size_t at = byte_of_column(text, column);
+  std::optional<PointedLine> pointed = pointed_line(document, line, column);
+  if (!pointed || !pointed->parts.definition) return nullptr;
+  const auto& [text, parts, at] = *pointed;
   if (at < parts.name_end || (at == parts.name_end && at > 0)) {
     const StringEntry* entry = master_entry(master.checked, text.substr(0, parts.base_end));
     if (entry == nullptr) return nullptr;

@@ -1,5 +1,7 @@
 #include "lsp/line_parts.h"
 
+#include "lsp/positions.h"
+
 namespace lexicomp {
 
 LineParts line_parts(std::string_view line) {
@@ -54,6 +56,13 @@ bool command_at(std::string_view line, const LineParts& parts, size_t at, Comman
   while (k < close && line[k] != ' ' && line[k] != '.' && line[k] != '=') ++k;
   span.name_end = k;
   return true;
+}
+
+std::optional<PointedLine> pointed_line(const Document& document, int64_t line, int64_t column) {
+  if (line < 0) return std::nullopt;
+  std::string_view text = document_line(document, static_cast<size_t>(line));
+  if (beyond_line(text, column)) return std::nullopt;
+  return PointedLine{text, line_parts(text), byte_of_column(text, column)};
 }
 
 }  // namespace lexicomp

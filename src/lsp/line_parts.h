@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string_view>
+
+#include "lsp/documents.h"
 
 namespace lexicomp {
 
@@ -14,6 +18,18 @@ struct LineParts {
 };
 
 LineParts line_parts(std::string_view line);
+
+// The line of a document that a request's position names, its parts and the byte under the
+// position's column.
+struct PointedLine {
+  std::string_view text;
+  LineParts parts;
+  size_t at = 0;
+};
+
+// None for a line before the first or a column beyond the line's end: such a position names
+// nothing to hover over, go to or complete.
+std::optional<PointedLine> pointed_line(const Document& document, int64_t line, int64_t column);
 
 // A brace command of a text: the bytes from its '{' to just past its '}' (or the line's end).
 struct CommandSpan {

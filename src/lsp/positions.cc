@@ -5,53 +5,40 @@
 namespace lexicomp {
 namespace {
 
-// Bytes and UTF-16 units of the character that starts `rest`; a byte that starts none is one
-// unit, as the replacement character that stands for it would be.
-void step(std::string_view rest, size_t& bytes, int64_t& units) {
-  CodePoint c = decode_utf8(rest);
-  bytes = c.length == 0 ? 1 : c.length;
-  units = c.length != 0 && c.value > 0xFFFF ? 2 : 1;
+// Where a walk over a line's characters stands: its byte, its UTF-16 column, the characters
+// passed.
+struct Walked {
+  size_t at = 0;
+  int64_t column = 0;
+  int64_t characters = 0;
+};
+
+// Walk `line` from its start, a character at a time, until `done(walked)` or its end. A byte
+// that starts no character is one unit, as the replacement character that stands for it.
+template <typename Done>
+Walked walk(std::string_view line, Done done) {
+  Walked w;
+  while (w.at < line.size() && !done(w)) {
+    CodePoint c = decode_utf8(line.substr(w.at));
+    w.at += c.length == 0 ? 1 : c.length;
+    w.column += c.length != 0 && c.value > 0xFFFF ? 2 : 1;
+    ++w.characters;
+  }
+  return w;
 }
 
 }  // namespace
 
 size_t byte_of_column(std::string_view line, int64_t units) {
-  size_t at = 0;
-  int64_t column = 0;
-  while (at < line.size() && column < units) {
-    size_t bytes;
-    int64_t width;
-    step(line.substr(at), bytes, width);
-    at += bytes;
-    column += width;
-  }
-  return at;
+  return walk(line, [&](const Walked& w) { return w.column >= units; }).at;
 }
 
 int64_t column_of_byte(std::string_view line, size_t byte) {
-  size_t at = 0;
-  int64_t column = 0;
-  while (at < line.size() && at < byte) {
-    size_t bytes;
-    int64_t width;
-    step(line.substr(at), bytes, width);
-    at += bytes;
-    column += width;
-  }
-  return column;
+  return walk(line, [&](const Walked& w) { return w.at >= byte; }).column;
 }
 
 int64_t column_of_character(std::string_view line, int64_t characters) {
-  size_t at = 0;
-  int64_t column = 0;
-  for (int64_t k = 0; k < characters && at < line.size(); ++k) {
-    size_t bytes;
-    int64_t width;
-    step(line.substr(at), bytes, width);
-    at += bytes;
-    column += width;
-  }
-  return column;
+  return walk(line, [&](const Walked& w) { return w.characters >= characters; }).column;
 }
 
 std::vector<size_t> line_starts(std::string_view text) {

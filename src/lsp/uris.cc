@@ -1,16 +1,8 @@
 #include "lsp/uris.h"
 
+#include "base/hex_digit.h"
+
 namespace lexicomp {
-namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 std::string path_of_uri(std::string_view uri) {
   constexpr std::string_view SCHEME = "file://";
@@ -24,9 +16,9 @@ std::string path_of_uri(std::string_view uri) {
   uri.remove_prefix(slash);
   std::string path;
   for (size_t i = 0; i < uri.size(); ++i) {
-    if (uri[i] == '%' && i + 2 < uri.size() && hex_value(uri[i + 1]) >= 0 &&
-        hex_value(uri[i + 2]) >= 0) {
-      path += static_cast<char>(hex_value(uri[i + 1]) * 16 + hex_value(uri[i + 2]));
+    if (uri[i] == '%' && i + 2 < uri.size() && hex_digit_value(uri[i + 1]) >= 0 &&
+        hex_digit_value(uri[i + 2]) >= 0) {
+      path += static_cast<char>(hex_digit_value(uri[i + 1]) * 16 + hex_digit_value(uri[i + 2]));
       i += 2;
     } else if (uri[i] == '?' || uri[i] == '#') {
       break;

@@ -2,19 +2,10 @@
 
 #include <cstdio>
 
+#include "base/hex_digit.h"
 #include "base/thread_scratch.h"
 
 namespace lexicomp {
-namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 void append_po_escaped(std::string& out, std::string_view text) {
   size_t start = 0;
@@ -149,8 +140,8 @@ bool append_po_unescaped(std::string& out, std::string_view body, UnescapeFault&
       case 'x': {
         int value = 0;
         size_t digits = 0;
-        while (i + 1 < body.size() && digits < 2 && hex_value(body[i + 1]) >= 0) {
-          value = value * 16 + hex_value(body[++i]);
+        while (i + 1 < body.size() && digits < 2 && hex_digit_value(body[i + 1]) >= 0) {
+          value = value * 16 + hex_digit_value(body[++i]);
           ++digits;
         }
         if (digits == 0) {
