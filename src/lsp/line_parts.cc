@@ -38,6 +38,8 @@ bool command_at(std::string_view line, const LineParts& parts, size_t at, Comman
   if (open == std::string_view::npos) return false;
   size_t close = line.find('}', open + 1);
   if (close == std::string_view::npos) close = line.size();
+  // The span may be reused from a command before: nothing of that one may stay.
+  span = CommandSpan{};
   span.open = open;
   span.close = close;
   size_t k = open + 1;
@@ -45,7 +47,10 @@ bool command_at(std::string_view line, const LineParts& parts, size_t at, Comman
   while (digits < close && line[digits] >= '0' && line[digits] <= '9') ++digits;
   if (digits > k && digits < close && line[digits] == ':') {
     span.argument = 0;
-    for (size_t d = k; d < digits; ++d) span.argument = span.argument * 10 + (line[d] - '0');
+    // No slot is that high: a longer number stops growing rather than overflow.
+    for (size_t d = k; d < digits && span.argument < 100000; ++d) {
+      span.argument = span.argument * 10 + (line[d] - '0');
+    }
     k = digits + 1;
   }
   span.name_start = k;

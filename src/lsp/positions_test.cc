@@ -105,6 +105,11 @@ TEST(LineParts, NamesAndTheCommandAPlaceIsIn) {
     EXPECT_EQ(line.substr(span.name_start, span.name_end - span.name_start), c.name);
     EXPECT_EQ(span.argument, c.argument);
   }
+  // A number past every slot stays past them, without overflowing.
+  const std::string huge = "S:{99999999999:NUM}";
+  CommandSpan span;
+  ASSERT_TRUE(command_at(huge, line_parts(huge), 5, span));
+  EXPECT_GE(span.argument, 100000);
   EXPECT_FALSE(line_parts("# STR_X :y").definition);
   EXPECT_FALSE(line_parts(" STR_X :y").definition);
   EXPECT_FALSE(line_parts("##plural 1").definition);
