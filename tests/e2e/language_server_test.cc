@@ -2,6 +2,7 @@
 // what --check --keep-going says of the same text, edits, the master changing, and the replies
 // to malformed input.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -213,6 +214,38 @@ TEST(LanguageServer, PublishesWhatCheckKeepGoingSaysAndFollowsEditsAndTheMaster)
   EXPECT_EQ(ws.read("lang/english.txt"), MASTER);
   EXPECT_FALSE(ws.exists("lang/de.lng"));
   EXPECT_TRUE(testing_support::temporary_files(ws.path()).empty());
+}
+
+TEST(LanguageServer, AMasterRewrittenWithinOneTimeStampIsReadAgainOnSave) {
+  Workspace ws;
+  ws.write("lang/english.txt", MASTER);
+  ws.write("lang/de.txt", GERMAN);
+  Client client(ws);
+  client.initialize(ws);
+  const std::string uri = uri_of(ws, "lang/de.txt");
+  client.notify("textDocument/didOpen", text_document(uri, GERMAN));
+  json first = client.diagnostics(uri);
+  ASSERT_FALSE(first.is_null());
+  // STR_EXTRA becomes STR_BOGUS in place: the same size, inode and time stamp, as a coarse
+  // clock or a tool that keeps times would leave it. Only the save says it changed.
+  std::string renamed = MASTER;
+  renamed.replace(renamed.find("STR_EXTRA"), 9, "STR_BOGUS");
+  const fs::path master = ws.path() / "lang/english.txt";
+  const fs::file_time_type stamp = fs::last_write_time(master);
+  auto inode_of = [](const fs::path& file) {
+    struct stat status {};
+    return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
+  };
+  const auto inode = inode_of(master);
+  ws.write("lang/english.txt", renamed);
+  fs::last_write_time(master, stamp);
+  ASSERT_EQ(inode_of(master), inode);
+  client.notify("textDocument/didSave", {{"textDocument", {{"uri", uri}}}});
+  std::vector<Shown> now = cli_diagnostics(ws.path(), "lang/de.txt");
+  ASSERT_EQ(now.size(), shown_of(first).size() - 1);
+  json second = client.diagnostics(uri, [&](const json& m) { return shown_of(m) == now; });
+  EXPECT_FALSE(second.is_null()) << "the master's new text was not read";
+  EXPECT_EQ(client.finish(), 0);
 }
 
 TEST(LanguageServer, ACharacterTheSetLacksIsAnErrorAtItsPlaceInUtf16Units) {
