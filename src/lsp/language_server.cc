@@ -358,7 +358,8 @@ void LanguageServer::refresh_master() {
 }
 
 void LanguageServer::publish_pending(std::vector<std::string>& out) {
-  if (!initialized_ || shutdown_) return;
+  // With nothing open there is nothing to publish, and the master on disk need not be looked at.
+  if (!initialized_ || shutdown_ || documents_.empty()) return;
   refresh_master();
   bool checked = false;
   for (auto& [uri, document] : documents_) {
