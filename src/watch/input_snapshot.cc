@@ -75,6 +75,12 @@ std::vector<std::string> changed_inputs(const InputSnapshot& before, const Input
   return changed;
 }
 
+std::string change_line(const std::vector<std::string>& changed) {
+  std::string line = "--- ";
+  for (size_t i = 0; i < changed.size(); ++i) line += (i == 0 ? "" : ", ") + changed[i];
+  return line + " changed: run again ---\n";
+}
+
 bool may_be_input(const Options& options, const std::string& dir, const std::string& name) {
   if (dir == directory_of(MASTER_FILE) && name == name_of(MASTER_FILE)) return true;
   if (options.all) return dir == "lang" && !name.empty() && name[0] != '.' && ends_in_txt(name);

@@ -18,6 +18,9 @@ InputSnapshot take_snapshot(const Options& options);
 // The names whose fingerprints differ between `before` and `after`, in name order.
 std::vector<std::string> changed_inputs(const InputSnapshot& before, const InputSnapshot& after);
 
+// The line before a new run: "--- NAME, NAME changed: run again ---".
+std::string change_line(const std::vector<std::string>& changed);
+
 // Whether a file named `name` in directory `dir` (as inotify names them) can be an input.
 bool may_be_input(const Options& options, const std::string& dir, const std::string& name);
 

@@ -75,9 +75,7 @@ Wake wait_for(const Options& options, int events, int signals, const WatchedDirs
 }
 
 void print_separator(const std::vector<std::string>& changed) {
-  std::string line = "--- ";
-  for (size_t i = 0; i < changed.size(); ++i) line += (i == 0 ? "" : ", ") + changed[i];
-  line += " changed: run again ---\n";
+  std::string line = change_line(changed);
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
 }
