@@ -73,7 +73,8 @@ struct Judged {
   std::map<std::string, int> reads;  // of each commit's master
 };
 
-std::unique_ptr<Judged> judge(const std::vector<BlameLine>& blame) {
+std::unique_ptr<Judged> judge(const std::vector<BlameLine>& blame,
+                              const char* translation = TRANSLATION) {
   auto judged = std::make_unique<Judged>();
   judged->master = std::make_unique<TestRun>();
   read_language_text(judged->master->run, MASTER_FILE, TODAY, true);
@@ -82,7 +83,7 @@ std::unique_ptr<Judged> judge(const std::vector<BlameLine>& blame) {
   judged->translation = std::make_unique<Run>(today, judged->master->options);
   Run& run = *judged->translation;
   run.diag.capture = &judged->messages;
-  read_language_text(run, "lang/german.txt", TRANSLATION, false);
+  read_language_text(run, "lang/german.txt", translation, false);
   EXPECT_EQ("", judged->messages);
   std::map<std::string, OldMasterTexts> cache;
   judged->stale = find_stale_strings(
@@ -151,6 +152,24 @@ TEST(StaleStrings, AreJudgedByTheCommitOfEachTranslatedLine) {
     EXPECT_EQ(c.stale, shown(*judged)) << c.what;
     for (const auto& [commit, reads] : judged->reads) EXPECT_EQ(1, reads) << c.what;
   }
+}
+
+TEST(StaleStrings, AreListedInTheOrderOfTheirLinesAndAtTheFirstStaleLine) {
+  // Not in the master's order; C's case lines come out of the reading last first.
+  constexpr const char* REORDERED =
+      "##case nom gen\n"  // 1
+      "E:Holunder\n"      // 2
+      "C:Kirsche\n"       // 3
+      "C.nom:Kirschen\n"  // 4
+      "C.gen:Kirschen\n"  // 5
+      "A:Apfel\n";        // 6
+  const BlameLine N = not_committed();
+  std::unique_ptr<Judged> judged = judge({N, from(0), N, from(0), from(0), from(0)}, REORDERED);
+  EXPECT_EQ(
+      "2 E 1 2026-03-01 'Elder then' 'Holunder'\n"
+      "4 C 1 2026-03-01 'Cherry then' 'Kirschen'\n"
+      "6 A 1 2026-03-01 'Apple then' 'Apfel'\n",
+      shown(*judged));
 }
 
 TEST(StaleStrings, GiveOneWarningEachAtTheirLine) {
