@@ -18,6 +18,10 @@ namespace lexicomp {
 inline constexpr size_t PARSE_BYTES_PER_PART = 128 << 10;
 // The encoding of a pack, counted in the bytes of the files it is encoded from.
 inline constexpr size_t PACK_BYTES_PER_PART = 256 << 10;
+// The PO texts of --export-po, counted in the bytes of the master's PO texts and the
+// translation's texts they are built from; the reading of a PO file and the taking of its
+// entries by --import-po, in the bytes of the file.
+inline constexpr size_t PO_BYTES_PER_PART = 256 << 10;
 // A run starts a helper thread per this many bytes of its largest pass's input, the most any
 // pass can give work to.
 inline constexpr size_t BYTES_PER_HELPER = std::min(PARSE_BYTES_PER_PART, PACK_BYTES_PER_PART);
