@@ -10,6 +10,7 @@
 #include "base/parallel_thresholds.h"
 #include "base/thread_scratch.h"
 #include "base/worker_pool.h"
+#include "markup/command_table.h"
 #include "markup/parsed_text.h"
 #include "output/choices.h"
 #include "po/master_line_order.h"
@@ -41,17 +42,26 @@ std::string_view comment_text(std::string_view line) {
 
 std::string utf8(std::string_view game_bytes) { return game_text_as_utf8(game_bytes); }
 
-// Whether a text has a command named `name`, as the language reads it.
-bool has_command(const LanguageProperties& lang, const KeptText* kept, const char* text,
-                 std::string_view name) {
-  if (text == nullptr) return false;
+// Which of the choice commands a text has, as the language reads it.
+struct Choices {
+  bool plural = false;  // {P ...}
+  bool gender = false;  // {G ...}
+};
+
+Choices choices_of(const LanguageProperties& lang, const KeptText* kept, const char* text) {
+  Choices found;
+  if (text == nullptr) return found;
+  // Rows stand for their names, so a command is known by its row.
+  static const size_t plural_row = command_position(*lookup_command("P", 1));
+  static const size_t gender_row = command_position(*lookup_command("G", 1));
   struct Scratch;
   auto& scratch = thread_scratch<std::vector<ParsedCommand>, Scratch>();
   ParsedText parsed = parsed_or_parse(kept, text, lang, scratch);
   for (uint32_t i = 0; i < parsed.count; ++i) {
-    if (row_of(parsed.commands[i]).name == name) return true;
+    found.plural = found.plural || parsed.commands[i].row == plural_row;
+    found.gender = found.gender || parsed.commands[i].row == gender_row;
   }
-  return false;
+  return found;
 }
 
 std::string field_text(const char* field, size_t size) {
@@ -88,14 +98,10 @@ ChoiceNotes choice_notes(const LanguageProperties& lang) {
 void append_choice_notes(std::string& out, const ChoiceNotes& notes, const LanguageProperties& lang,
                          const StringEntry& entry, const char* own_text,
                          const KeptText* own_parsed) {
-  if (has_command(lang, entry.parsed, entry.master_text, "P") ||
-      has_command(lang, own_parsed, own_text, "P")) {
-    out += notes.plural;
-  }
-  if (has_command(lang, entry.parsed, entry.master_text, "G") ||
-      has_command(lang, own_parsed, own_text, "G")) {
-    out += notes.genders;
-  }
+  const Choices master = choices_of(lang, entry.parsed, entry.master_text);
+  const Choices own = choices_of(lang, own_parsed, own_text);
+  if (master.plural || own.plural) out += notes.plural;
+  if (master.gender || own.gender) out += notes.genders;
 }
 
 // The notes of a rejected line, whose text stays the msgstr, which its caller writes.

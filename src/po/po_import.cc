@@ -139,9 +139,9 @@ bool shows_as(std::string_view text, const char* game) {
 
 // One text to take into the file.
 struct Change {
-  std::string name;  // of its master string, as the master file has it
-  std::string text;  // in the game's set
-  int32_t line = 0;  // the file's line it replaces; 0: a new line
+  std::string_view name;  // of its master string, as the master file has it
+  std::string text;       // in the game's set
+  int32_t line = 0;       // the file's line it replaces; 0: a new line
   int32_t po_line = 0;
   uint32_t id = 0;  // of its master string
 };
@@ -422,7 +422,7 @@ class Import {
       return;
     }
     if (found != nullptr && converted.bytes == found->text) return;
-    out.changes.push_back({std::string(master->name, name_size(*master)),
+    out.changes.push_back({std::string_view(master->name, name_size(*master)),
                            std::move(converted.bytes), found != nullptr ? found->line : 0,
                            entry.str.line, master->id});
   }
