@@ -144,6 +144,22 @@ GameTextFromUtf8 game_text_from_utf8(std::string_view utf8, bool latin1_view) {
   int32_t line = 1;
   int32_t column = 1;
   for (size_t at = 0; at < utf8.size(); ++column) {
+    // ASCII and the two-byte sequences of the set's own letters, most of a text, directly.
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    if (lead < 0x80 && lead != '\n') {
+      result.bytes += static_cast<char>(lead);
+      ++at;
+      continue;
+    }
+    if ((lead == 0xC2 || lead == 0xC3) && at + 1 < utf8.size()) {
+      const auto next = static_cast<unsigned char>(utf8[at + 1]);
+      const int byte = ((lead & 0x03) << 6) | (next & 0x3F);
+      if ((next & 0xC0) == 0x80 && byte >= 0xA0 && byte != 0xA4) {
+        result.bytes += static_cast<char>(byte);
+        at += 2;
+        continue;
+      }
+    }
     const CodePoint c = decode_utf8(utf8.substr(at));
     if (c.length == 0) {
       result = GameTextFromUtf8{};

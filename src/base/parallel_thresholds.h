@@ -18,6 +18,15 @@ namespace lexicomp {
 inline constexpr size_t PARSE_BYTES_PER_PART = 128 << 10;
 // The encoding of a pack, counted in the bytes of the files it is encoded from.
 inline constexpr size_t PACK_BYTES_PER_PART = 256 << 10;
+// The PO texts of --export-po, counted in the bytes of the master's PO texts and the
+// translation's texts they are built from; the reading of a PO file and the taking of its
+// entries by --import-po, in the bytes of the file. Chosen by timing builds with other values,
+// 31 interleaved runs each on 15 CPUs (load 13 to 17), of the export of bench/generate.py's
+// translation and the import of its PO file at 6,000 and 20,000 strings: 64 and 256 KiB were
+// as fast as each other (export 11.1 and 11.7 ms, 24.7 and 25.2 ms; import 16.0 and 15.7 ms,
+// 35.0 and 35.1 ms), 1 MiB up to 16% slower; at 600 strings, one part, both as fast as before
+// the parts (export 3.8 ms against 4.5, import 5.5 against 5.8).
+inline constexpr size_t PO_BYTES_PER_PART = 256 << 10;
 // A run starts a helper thread per this many bytes of its largest pass's input, the most any
 // pass can give work to.
 inline constexpr size_t BYTES_PER_HELPER = std::min(PARSE_BYTES_PER_PART, PACK_BYTES_PER_PART);

@@ -66,7 +66,7 @@ std::optional<PoMasterView> export_template(Run& run, const Options& options) {
   std::optional<PoMasterView> view;
   bool written = survive_fatal(run.diag, [&] {
     FileBytes bytes = read_file_bytes(MASTER_FILE);
-    view = po_master_view(*run.master, std::string_view(bytes.buffer.c_str(), bytes.buffer.size()));
+    view = po_master_view(run, std::string_view(bytes.buffer.c_str(), bytes.buffer.size()));
     if (options.action == Action::TRANSLATION_RUN) return;
     std::string path = po_template_path(options);
     ScopedLocation at(run.diag, path, 0);
@@ -75,7 +75,7 @@ std::optional<PoMasterView> export_template(Run& run, const Options& options) {
       fs::create_directories(options.export_po, error);
       if (error) run.diag.report_fatal("can't create directory %s", options.export_po.c_str());
     }
-    replace_file(run.diag, path, po_template_text(*run.master, *view));
+    replace_file(run.diag, path, po_template_text(*view));
   });
   if (!written) view.reset();
   return view;

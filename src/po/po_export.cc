@@ -7,9 +7,13 @@
 #include <unordered_map>
 
 #include "base/game_charset.h"
+#include "base/parallel_thresholds.h"
 #include "base/thread_scratch.h"
+#include "base/worker_pool.h"
+#include "markup/command_table.h"
 #include "markup/parsed_text.h"
 #include "output/choices.h"
+#include "po/master_line_order.h"
 #include "po/po_writer.h"
 
 namespace lexicomp {
@@ -38,51 +42,26 @@ std::string_view comment_text(std::string_view line) {
 
 std::string utf8(std::string_view game_bytes) { return game_text_as_utf8(game_bytes); }
 
-// `game_bytes` in UTF-8 into `out`, whose room is kept from entry to entry.
-void set_utf8(std::string& out, std::string_view game_bytes) {
-  out.clear();
-  append_game_text_as_utf8(out, game_bytes);
-}
+// Which of the choice commands a text has, as the language reads it.
+struct Choices {
+  bool plural = false;  // {P ...}
+  bool gender = false;  // {G ...}
+};
 
-// The entry to fill in again for the next string, all its texts emptied.
-void clear_entry(PoOutEntry& entry) {
-  entry.notes.clear();
-  entry.reference.clear();
-  entry.fuzzy = false;
-  entry.has_previous = false;
-  entry.previous.clear();
-  entry.context.clear();
-  entry.id.clear();
-  entry.str.clear();
-}
-
-void set_reference(PoOutEntry& out, const StringEntry& entry) {
-  out.reference = MASTER_FILE;
-  out.reference += ':';
-  out.reference += std::to_string(entry.line);
-}
-
-void add_comments(PoOutEntry& out, const PoMasterView& view, const StringEntry& entry) {
-  if (entry.line <= 0 || static_cast<size_t>(entry.line) >= view.comments.size()) return;
-  std::string_view lines = view.comments[static_cast<size_t>(entry.line)];
-  while (!lines.empty()) {
-    size_t end = lines.find('\n');
-    out.notes.emplace_back(lines.substr(0, end));
-    lines.remove_prefix(end + 1);
-  }
-}
-
-// Whether a text has a command named `name`, as the language reads it.
-bool has_command(const LanguageProperties& lang, const KeptText* kept, const char* text,
-                 std::string_view name) {
-  if (text == nullptr) return false;
+Choices choices_of(const LanguageProperties& lang, const KeptText* kept, const char* text) {
+  Choices found;
+  if (text == nullptr) return found;
+  // Rows stand for their names, so a command is known by its row.
+  static const size_t plural_row = command_position(*lookup_command("P", 1));
+  static const size_t gender_row = command_position(*lookup_command("G", 1));
   struct Scratch;
   auto& scratch = thread_scratch<std::vector<ParsedCommand>, Scratch>();
   ParsedText parsed = parsed_or_parse(kept, text, lang, scratch);
   for (uint32_t i = 0; i < parsed.count; ++i) {
-    if (row_of(parsed.commands[i]).name == name) return true;
+    found.plural = found.plural || parsed.commands[i].row == plural_row;
+    found.gender = found.gender || parsed.commands[i].row == gender_row;
   }
-  return false;
+  return found;
 }
 
 std::string field_text(const char* field, size_t size) {
@@ -98,31 +77,39 @@ std::string gender_list(const LanguageProperties& lang) {
   return names;
 }
 
-// What a translator of this language needs to know of a text's choices.
-void add_choice_notes(PoOutEntry& out, const Run& run, const StringEntry& entry,
-                      const char* own_text, const KeptText* own_parsed) {
-  const LanguageProperties& lang = run.lang;
-  if (has_command(lang, entry.parsed, entry.master_text, "P") ||
-      has_command(lang, own_parsed, own_text, "P")) {
-    int32_t words = plural_form_counts[lang.plural_form];
-    out.notes.push_back("each {P ...} takes " + std::to_string(words) +
-                        (words == 1 ? " word" : " words") + " in this language (plural form " +
-                        std::to_string(lang.plural_form) + ")");
-  }
-  if (has_command(lang, entry.parsed, entry.master_text, "G") ||
-      has_command(lang, own_parsed, own_text, "G")) {
-    out.notes.push_back(lang.gender_count == 0 ? "{G ...}: this language declares no genders"
-                                               : "the genders of {G ...}: " + gender_list(lang));
-  }
+// The "#." lines a translator of this language needs of a text's choices, the same for each.
+struct ChoiceNotes {
+  std::string plural;
+  std::string genders;
+};
+
+ChoiceNotes choice_notes(const LanguageProperties& lang) {
+  ChoiceNotes notes;
+  int32_t words = plural_form_counts[lang.plural_form];
+  append_po_note(notes.plural,
+                 "each {P ...} takes " + std::to_string(words) + (words == 1 ? " word" : " words") +
+                     " in this language (plural form " + std::to_string(lang.plural_form) + ")");
+  append_po_note(notes.genders, lang.gender_count == 0
+                                    ? "{G ...}: this language declares no genders"
+                                    : "the genders of {G ...}: " + gender_list(lang));
+  return notes;
 }
 
-// The rejected line's text stays the msgstr, which its caller writes.
-void add_rejection(PoOutEntry& out, const RejectedLine& rejected) {
-  out.fuzzy = true;
+void append_choice_notes(std::string& out, const ChoiceNotes& notes, const LanguageProperties& lang,
+                         const StringEntry& entry, const char* own_text,
+                         const KeptText* own_parsed) {
+  const Choices master = choices_of(lang, entry.parsed, entry.master_text);
+  const Choices own = choices_of(lang, own_parsed, own_text);
+  if (master.plural || own.plural) out += notes.plural;
+  if (master.gender || own.gender) out += notes.genders;
+}
+
+// The notes of a rejected line, whose text stays the msgstr, which its caller writes.
+void append_rejection(std::string& out, const RejectedLine& rejected) {
   std::string_view said = rejected.warnings;
   while (!said.empty()) {
     size_t end = said.find('\n');
-    out.notes.push_back("rejected: " + utf8(said.substr(0, end)));
+    append_po_note(out, "rejected: " + utf8(said.substr(0, end)));
     if (end == std::string_view::npos) break;
     said.remove_prefix(end + 1);
   }
@@ -151,58 +138,109 @@ Header po_header(const std::string& language, Header own) {
   return header;
 }
 
+// The parts a pass over `count` strings of `bytes` of input is split into.
+size_t part_count(const Run& run, size_t count, size_t bytes) {
+  return std::max<size_t>(1, std::min({static_cast<size_t>(std::max(run.threads, 1)), count,
+                                       1 + bytes / PO_BYTES_PER_PART}));
+}
+
+// Where each line of a file starts, by its number from 1, and past the last one the offset
+// behind the end of the file.
+std::vector<size_t> line_starts(std::string_view bytes) {
+  std::vector<size_t> starts{0};
+  size_t at = 0;
+  while (at < bytes.size()) {
+    starts.push_back(at);
+    const void* end = std::memchr(bytes.data() + at, '\n', bytes.size() - at);
+    at = end == nullptr ? bytes.size() + 1
+                        : static_cast<size_t>(static_cast<const char*>(end) - bytes.data()) + 1;
+  }
+  starts.push_back(at);
+  return starts;
+}
+
+// Line `number` as the reader sees it: to its line feed, its content to a first zero byte.
+std::string_view line_of(std::string_view bytes, const std::vector<size_t>& starts, size_t number) {
+  std::string_view line = bytes.substr(starts[number], starts[number + 1] - 1 - starts[number]);
+  line = line.substr(0, line.find('\0'));
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
+  return line;
+}
+
+// The template's entries of the strings `view.order[first, end)` into `part`, and the views
+// of their texts into `view.texts`.
+void build_texts(std::string_view bytes, const std::vector<size_t>& starts, PoMasterView& view,
+                 size_t first, size_t end, std::string& part) {
+  // Offsets first: the part grows as it is built.
+  struct At {
+    size_t comments, reference, context, id, end;
+  };
+  std::vector<At> at(end - first);
+  std::string comment;
+  std::string reference;
+  for (size_t k = first; k < end; ++k) {
+    const StringEntry& entry = *view.order[k];
+    At& texts = at[k - first];
+    part += '\n';
+    texts.comments = part.size();
+    const auto line = static_cast<size_t>(entry.line);
+    if (entry.line > 0 && line + 1 < starts.size()) {
+      size_t top = line;
+      while (top > 1 && is_comment(line_of(bytes, starts, top - 1))) --top;
+      for (size_t c = top; c < line; ++c) {
+        comment.clear();
+        append_game_text_as_utf8(comment, comment_text(line_of(bytes, starts, c)));
+        append_po_note(part, comment);
+      }
+    }
+    texts.reference = part.size();
+    reference.assign(MASTER_FILE);
+    reference += ':';
+    reference += std::to_string(entry.line);
+    append_po_reference(part, reference);
+    texts.context = part.size();
+    append_po_game_field(part, "msgctxt", std::string_view(entry.name, name_size(entry)));
+    texts.id = part.size();
+    append_po_game_field(part, "msgid", entry.master_text);
+    texts.end = part.size();
+    part += "msgstr \"\"\n";
+  }
+  const std::string_view built = part;
+  for (size_t k = first; k < end; ++k) {
+    const At& texts = at[k - first];
+    view.texts[k] = {built.substr(texts.comments, texts.reference - texts.comments),
+                     built.substr(texts.reference, texts.context - texts.reference),
+                     built.substr(texts.context, texts.id - texts.context),
+                     built.substr(texts.id, texts.end - texts.id)};
+  }
+}
+
 }  // namespace
 
-PoMasterView po_master_view(const Master& master, std::string_view master_bytes) {
+PoMasterView po_master_view(const Run& run, std::string_view master_bytes) {
+  const std::vector<size_t> starts = line_starts(master_bytes);
   PoMasterView view;
-  for_each_string(master.table,
-                  [&](uint32_t, const StringEntry& entry) { view.order.push_back(&entry); });
-  std::sort(view.order.begin(), view.order.end(),
-            [](const StringEntry* a, const StringEntry* b) { return a->line < b->line; });
-  // The lines as the reader sees them: each to its line feed, its content to a first zero byte.
-  std::vector<std::string_view> lines(1);
-  while (!master_bytes.empty()) {
-    size_t end = master_bytes.find('\n');
-    std::string_view line = master_bytes.substr(0, end);
-    line = line.substr(0, line.find('\0'));
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    master_bytes.remove_prefix(end + 1);
-  }
-  view.comments.resize(lines.size());
-  for (const StringEntry* entry : view.order) {
-    size_t line = static_cast<size_t>(entry->line);
-    if (line >= lines.size()) continue;
-    size_t first = line;
-    while (first > 1 && is_comment(lines[first - 1])) --first;
-    std::string& comments = view.comments[line];
-    for (size_t k = first; k < line; ++k) {
-      comments += utf8(comment_text(lines[k]));
-      comments += '\n';
-    }
-  }
+  view.order = strings_in_line_order(*run.master);
+  const size_t count = view.order.size();
+  view.texts.resize(count);
+  const size_t parts = part_count(run, count, master_bytes.size());
+  view.storage.resize(parts);
+  rethrow_first_failure(run_parts(run.workers, parts, [&](size_t k) {
+    const size_t first = count * k / parts;
+    const size_t end = count * (k + 1) / parts;
+    std::string& part = view.storage[k];
+    // Room for what lexicomp writes of most strings, so that a part is seldom copied to grow.
+    part.reserve((end - first) * 160);
+    if (k == 0) append_po_header(part, po_header({}, {}));
+    build_texts(master_bytes, starts, view, first, end, part);
+  }));
   return view;
 }
 
-std::string po_template_text(const Master& master, const PoMasterView& view) {
-  (void)master;
-  std::string text;
-  text.reserve(view.order.size() * 160);
-  append_po_header(text, po_header({}, {}));
-  PoOutEntry out;
-  for (const StringEntry* entry : view.order) {
-    clear_entry(out);
-    add_comments(out, view, *entry);
-    set_reference(out, *entry);
-    append_po_entry(text, out,
-                    {std::string_view(entry->name, name_size(*entry)), entry->master_text, {}});
-  }
-  return text;
-}
+const std::vector<std::string>& po_template_text(const PoMasterView& view) { return view.storage; }
 
-std::string po_translation_text(const Run& run, const PoMasterView& view,
-                                const std::vector<StaleString>& stale) {
+std::vector<std::string> po_translation_text(const Run& run, const PoMasterView& view,
+                                             const std::vector<StaleString>& stale) {
   const Translation& translation = run.translation;
   const LanguageProperties& lang = run.lang;
   const int32_t master_cases = run.master->lang.case_count;
@@ -220,9 +258,12 @@ std::string po_translation_text(const Run& run, const PoMasterView& view,
   std::unordered_map<uint32_t, const StaleString*> stale_ids;
   for (const StaleString& string : stale) stale_ids.emplace(string.id, &string);
 
-  std::string text;
-  // Room enough for what lexicomp writes of a string, so that it is never copied to grow.
-  text.reserve(view.order.size() * 256);
+  size_t bytes = 0;
+  for (const std::string& part : view.storage) bytes += part.size();
+  for (const TextBuffer& buffer : translation.text_buffers) bytes += buffer.size();
+  const size_t count = view.order.size();
+  const size_t parts = part_count(run, count, bytes);
+  std::vector<std::string> pieces(parts);
   PoHeader header =
       po_header(field_text(lang.iso_code, sizeof lang.iso_code),
                 {
@@ -232,77 +273,96 @@ std::string po_translation_text(const Run& run, const PoMasterView& view,
                     {"X-Lexicomp-Genders", gender_list(lang)},
                     {"X-Lexicomp-Cases", word_list(lang.case_names, master_cases, lang.case_count)},
                 });
-  append_po_header(text, header);
-  PoOutEntry out;
-  // The case variants of a string, in the order of their lines.
-  struct CaseLine {
-    int32_t line;
-    std::string_view case_name;
-    const char* text;
-    const RejectedLine* rejected;
-  };
-  std::vector<CaseLine> cases;
-  std::string case_context;
-  for (const StringEntry* entry : view.order) {
-    const std::string_view name(entry->name, name_size(*entry));
-    const std::string_view master_text = entry->master_text;
-    const TranslatedString& own = translation.strings[entry->id];
-    clear_entry(out);
-    add_comments(out, view, *entry);
-    add_choice_notes(out, run, *entry, own.text, own.parsed);
-    set_reference(out, *entry);
-    std::string_view str;
-    if (own.text != nullptr) {
-      str = own.text;
-    } else if (!rejected_main.empty()) {
-      if (auto found = rejected_main.find(name); found != rejected_main.end()) {
-        add_rejection(out, *found->second);
-        str = found->second->text;
-      }
-    }
-    if (!stale_ids.empty()) {
-      if (auto found = stale_ids.find(entry->id); found != stale_ids.end()) {
-        out.fuzzy = true;
-        out.has_previous = true;
-        set_utf8(out.previous, found->second->old_text);
-      }
-    }
-    append_po_entry(text, out, {name, master_text, str});
-
-    cases.clear();
-    for (const CaseVariant& variant : own.cases) {
-      const char* field = lang.case_names[variant.case_index - 1];
-      cases.push_back({variant.line,
-                       std::string_view(field, strnlen(field, sizeof lang.case_names[0])),
-                       variant.text, nullptr});
-    }
-    if (!rejected_cases.empty()) {
-      if (auto found = rejected_cases.find(name); found != rejected_cases.end()) {
-        for (const RejectedLine* line : found->second) {
-          cases.push_back(
-              {line->line, std::string_view(line->name).substr(name.size() + 1), nullptr, line});
+  append_po_header(pieces[0], header);
+  const ChoiceNotes notes = choice_notes(lang);
+  rethrow_first_failure(run_parts(run.workers, parts, [&](size_t part) {
+    const size_t first = count * part / parts;
+    const size_t end = count * (part + 1) / parts;
+    std::string& text = pieces[part];
+    // Room enough for what lexicomp writes of a string, so that it is never copied to grow.
+    text.reserve(text.size() + (end - first) * 256);
+    // The case variants of a string, in the order of their lines.
+    struct CaseLine {
+      int32_t line;
+      std::string_view case_name;
+      const char* text;
+      const RejectedLine* rejected;
+    };
+    std::vector<CaseLine> cases;
+    std::string case_context;
+    std::string previous;
+    for (size_t k = first; k < end; ++k) {
+      const StringEntry* entry = view.order[k];
+      const PoMasterTexts& texts = view.texts[k];
+      const std::string_view name(entry->name, name_size(*entry));
+      const TranslatedString& own = translation.strings[entry->id];
+      text += '\n';
+      text += texts.comments;
+      append_choice_notes(text, notes, lang, *entry, own.text, own.parsed);
+      std::string_view str;
+      bool fuzzy = false;
+      if (own.text != nullptr) {
+        str = own.text;
+      } else if (!rejected_main.empty()) {
+        if (auto found = rejected_main.find(name); found != rejected_main.end()) {
+          append_rejection(text, *found->second);
+          fuzzy = true;
+          str = found->second->text;
         }
       }
-    }
-    if (cases.empty()) continue;
-    std::sort(cases.begin(), cases.end(),
-              [](const CaseLine& a, const CaseLine& b) { return a.line < b.line; });
-    for (const CaseLine& variant : cases) {
-      clear_entry(out);
-      out.notes.push_back("the case '" + utf8(variant.case_name) + "' of " + utf8(name));
-      set_reference(out, *entry);
-      case_context.assign(name);
-      case_context += '.';
-      case_context += variant.case_name;
-      std::string_view case_str = variant.text != nullptr ? variant.text : "";
-      if (variant.rejected != nullptr) {
-        add_rejection(out, *variant.rejected);
-        case_str = variant.rejected->text;
+      const std::string* old_text = nullptr;
+      if (!stale_ids.empty()) {
+        if (auto found = stale_ids.find(entry->id); found != stale_ids.end()) {
+          fuzzy = true;
+          previous.clear();
+          append_game_text_as_utf8(previous, found->second->old_text);
+          old_text = &previous;
+        }
       }
-      append_po_entry(text, out, {case_context, master_text, case_str});
+      text += texts.reference;
+      append_po_flags(text, fuzzy, old_text);
+      text += texts.context;
+      text += texts.id;
+      append_po_game_field(text, "msgstr", str);
+
+      cases.clear();
+      for (const CaseVariant& variant : own.cases) {
+        const char* field = lang.case_names[variant.case_index - 1];
+        cases.push_back({variant.line,
+                         std::string_view(field, strnlen(field, sizeof lang.case_names[0])),
+                         variant.text, nullptr});
+      }
+      if (!rejected_cases.empty()) {
+        if (auto found = rejected_cases.find(name); found != rejected_cases.end()) {
+          for (const RejectedLine* line : found->second) {
+            cases.push_back(
+                {line->line, std::string_view(line->name).substr(name.size() + 1), nullptr, line});
+          }
+        }
+      }
+      if (cases.empty()) continue;
+      std::sort(cases.begin(), cases.end(),
+                [](const CaseLine& a, const CaseLine& b) { return a.line < b.line; });
+      for (const CaseLine& variant : cases) {
+        text += '\n';
+        append_po_note(text, "the case '" + utf8(variant.case_name) + "' of " + utf8(name));
+        std::string_view case_str = variant.text != nullptr ? variant.text : "";
+        if (variant.rejected != nullptr) {
+          append_rejection(text, *variant.rejected);
+          case_str = variant.rejected->text;
+        }
+        text += texts.reference;
+        append_po_flags(text, variant.rejected != nullptr, nullptr);
+        case_context.assign(name);
+        case_context += '.';
+        case_context += variant.case_name;
+        append_po_game_field(text, "msgctxt", case_context);
+        text += texts.id;
+        append_po_game_field(text, "msgstr", case_str);
+      }
     }
-  }
-  return text;
+  }));
+  return pieces;
 }
 
 std::string po_template_path(const Options& options) {

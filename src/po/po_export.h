@@ -11,24 +11,33 @@
 
 namespace lexicomp {
 
-// What every PO file of a master shares, built once and then only read: its strings in the
-// order of their lines, and the comment lines directly above each.
-struct PoMasterView {
-  std::vector<const StringEntry*> order;
-  std::vector<std::string> comments;  // by master line: the lines without their marks, UTF-8,
-                                      // each ending in a line end
+// What every PO file writes the same of a master string, as it writes it.
+struct PoMasterTexts {
+  std::string_view comments;   // the comment lines directly above it, as "#." lines
+  std::string_view reference;  // its "#:" line
+  std::string_view context;    // the msgctxt field of its name
+  std::string_view id;         // the msgid field of its text
 };
 
-// `master_bytes` is the master file as it was read.
-PoMasterView po_master_view(const Master& master, std::string_view master_bytes);
+// What every PO file of a master shares, built once and then only read: its strings in the
+// order of their lines, and their texts of `PoMasterTexts`.
+struct PoMasterView {
+  std::vector<const StringEntry*> order;
+  std::vector<PoMasterTexts> texts;  // by place in `order`
+  std::vector<std::string> storage;  // the template in parts, of which `texts` are views
+};
 
-// The template: every master string with an empty msgstr.
-std::string po_template_text(const Master& master, const PoMasterView& view);
+// The view of the master `run` has read, built on its threads; `master_bytes` is the master
+// file as it was read.
+PoMasterView po_master_view(const Run& run, std::string_view master_bytes);
+
+// The template: every master string with an empty msgstr, in pieces, which are the view's.
+const std::vector<std::string>& po_template_text(const PoMasterView& view);
 
 // The PO file of the translation `run` has read (its rejected lines kept), with the stale
-// strings `stale` found (none without --stale).
-std::string po_translation_text(const Run& run, const PoMasterView& view,
-                                const std::vector<StaleString>& stale);
+// strings `stale` found (none without --stale), in pieces built on the run's threads.
+std::vector<std::string> po_translation_text(const Run& run, const PoMasterView& view,
+                                             const std::vector<StaleString>& stale);
 
 // Where --export-po writes the template and the PO file of translation `file`: PATH itself, or
 // with --all PATH/english.pot and PATH/<stem>.po.

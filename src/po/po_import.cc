@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "base/parallel_thresholds.h"
 #include "base/worker_pool.h"
 #include "output/version_hash.h"
+#include "po/master_line_order.h"
 #include "po/po_reader.h"
 #include "source/language_reader.h"
 
@@ -137,11 +139,26 @@ bool shows_as(std::string_view text, const char* game) {
 
 // One text to take into the file.
 struct Change {
-  std::string name;  // of its master string, as the master file has it
-  std::string text;  // in the game's set
-  int32_t line = 0;  // the file's line it replaces; 0: a new line
+  std::string_view name;  // of its master string, as the master file has it
+  std::string text;       // in the game's set
+  int32_t line = 0;       // the file's line it replaces; 0: a new line
   int32_t po_line = 0;
   uint32_t id = 0;  // of its master string
+};
+
+// A message of an entry, said once every entry is taken, in the order of the entries.
+struct Said {
+  size_t entry = 0;
+  bool error = false;
+  int32_t line = 0;
+  int32_t column = 0;  // 0 for the whole line
+  std::string message;
+};
+
+// What a run of entries gives.
+struct Taken {
+  std::vector<Said> said;
+  std::vector<Change> changes;
 };
 
 class Import {
@@ -162,6 +179,7 @@ class Import {
     file_ = file;
     po_path_ = po_path;
     po_bytes_ = po_bytes;
+    workers_ = &workers;
     current_ = std::make_unique<Run>(master_, checking_);
     current_->workers = &workers;
     current_->threads = checking_.jobs;
@@ -200,56 +218,124 @@ class Import {
     diag_.report_warning("%s", message.c_str());
   }
 
-  // The error at the place in the PO file that byte `offset` of the msgstr came from.
-  void text_error(const PoField& field, size_t offset, const std::string& message) {
-    PoFault place = po_position(po_bytes_, *po_, field, offset);
-    po_error(place.line, place.column, message);
+  void say(const Said& said) {
+    if (said.error) {
+      po_error(said.line, said.column, said.message);
+    } else {
+      po_warning(said.line, said.message);
+    }
   }
 
+  // The error at the place in the PO file that byte `offset` of the msgstr came from.
+  Said text_error(size_t entry, const PoField& field, size_t offset, std::string message) const {
+    PoFault place = po_position(po_bytes_, *po_, field, offset);
+    return {entry, true, place.line, place.column, std::move(message)};
+  }
+
+  // The master string each entry's context names, null for none, found in `parts` at once.
+  std::vector<const StringEntry*> named_strings(const PoFile& po, size_t parts) const {
+    std::vector<const StringEntry*> masters(po.entries.size(), nullptr);
+    rethrow_first_failure(run_parts(workers_, parts, [&](size_t k) {
+      std::string name;
+      for (size_t i = po.entries.size() * k / parts; i < po.entries.size() * (k + 1) / parts; ++i) {
+        const PoEntry& entry = po.entries[i];
+        const std::string_view context = entry.context.text;
+        if (!entry.context.present || context.find('\0') != std::string_view::npos) continue;
+        name.assign(context.substr(0, context.find('.')));
+        // A name is written in UTF-8 as every text is; most are ASCII, which reads the same.
+        if (!std::all_of(name.begin(), name.end(), [](char c) { return c > 0; })) {
+          GameTextFromUtf8 converted = game_text_from_utf8(name);
+          name = converted.utf8 && converted.foreign.empty() ? converted.bytes : std::string();
+        }
+        masters[i] = find_string(master_.table, name.c_str());
+      }
+    }));
+    return masters;
+  }
+
+  // The changes of the entries, their messages said in order. Which master string each names,
+  // and whether it names one again, is found here in turn; what it holds, in parallel.
   std::vector<Change> take_entries(const PoFile& po) {
-    std::vector<Change> changes;
+    std::vector<Said> said;
+    struct Named {
+      size_t entry;
+      const StringEntry* master;
+      bool is_case;
+    };
+    std::vector<Named> named;
+    named.reserve(po.entries.size());
     // Where each context was first, by master id for the main names.
     std::vector<int32_t> first_main(SLOT_COUNT, 0);
-    std::unordered_map<std::string, int32_t> first_other;
-    for (const PoEntry& entry : po.entries) {
+    std::unordered_map<std::string_view, int32_t> first_other;
+    const size_t parts = std::max<size_t>(
+        1, std::min({static_cast<size_t>(std::max(checking_.jobs, 1)), po.entries.size(),
+                     1 + po_bytes_.size() / PO_BYTES_PER_PART}));
+    const std::vector<const StringEntry*> masters = named_strings(po, parts);
+    for (size_t i = 0; i < po.entries.size(); ++i) {
+      const PoEntry& entry = po.entries[i];
       if (!entry.context.present) {
-        po_error(entry.id.line, 0, "an entry without msgctxt: each string is named by its msgctxt");
+        said.push_back({i, true, entry.id.line, 0,
+                        "an entry without msgctxt: each string is named by its msgctxt"});
         continue;
       }
       const std::string_view context = entry.context.text;
       const size_t dot = context.find('.');
-      const StringEntry* master = nullptr;
-      if (context.find('\0') == std::string_view::npos) {
-        name_.assign(context.substr(0, dot));
-        // A name is written in UTF-8 as every text is; most are ASCII, which reads the same.
-        if (!std::all_of(name_.begin(), name_.end(), [](char c) { return c > 0; })) {
-          GameTextFromUtf8 name = game_text_from_utf8(name_);
-          name_ = name.utf8 && name.foreign.empty() ? name.bytes : std::string();
-        }
-        master = find_string(master_.table, name_.c_str());
-      }
+      const StringEntry* master = masters[i];
       int32_t first = 0;
       if (master != nullptr && dot == std::string_view::npos) {
         int32_t& seen = first_main[master->id];
         first = seen;
         if (seen == 0) seen = entry.context.line;
       } else {
-        auto [found, fresh] = first_other.emplace(std::string(context), entry.context.line);
+        auto [found, fresh] = first_other.emplace(context, entry.context.line);
         if (!fresh) first = found->second;
       }
       if (first != 0) {
-        po_error(entry.context.line, 0,
-                 "msgctxt \"" + utf8_shown(context) + "\" again, first at line " +
-                     std::to_string(first));
+        said.push_back({i, true, entry.context.line, 0,
+                        "msgctxt \"" + utf8_shown(context) + "\" again, first at line " +
+                            std::to_string(first)});
         continue;
       }
       if (entry.plural) {
-        po_error(entry.id.line, 0,
-                 "a plural entry (msgid_plural): plural choices stay in the text as {P ...}");
+        said.push_back(
+            {i, true, entry.id.line, 0,
+             "a plural entry (msgid_plural): plural choices stay in the text as {P ...}"});
         continue;
       }
-      take_entry(entry, master, dot != std::string_view::npos, changes);
+      named.push_back({i, master, dot != std::string_view::npos});
     }
+    std::vector<Taken> taken(parts);
+    rethrow_first_failure(run_parts(workers_, parts, [&](size_t k) {
+      for (size_t j = named.size() * k / parts; j < named.size() * (k + 1) / parts; ++j) {
+        take_entry(po.entries[named[j].entry], named[j].entry, named[j].master, named[j].is_case,
+                   taken[k]);
+      }
+    }));
+    // Each entry's messages come from one of the two passes. They are printed at once: one at a
+    // time, each would be a write of its own.
+    std::string printed;
+    std::string* const capture = diag_.capture;
+    if (capture == nullptr) diag_.capture = &printed;
+    struct Restore {
+      Diagnostics& diag;
+      std::string* capture;
+      ~Restore() { diag.capture = capture; }
+    } restore{diag_, capture};
+    std::vector<Change> changes;
+    size_t next = 0;
+    for (Taken& part : taken) {
+      for (const Said& one : part.said) {
+        while (next < said.size() && said[next].entry < one.entry) say(said[next++]);
+        say(one);
+      }
+      if (changes.empty()) {
+        changes = std::move(part.changes);
+      } else {
+        std::move(part.changes.begin(), part.changes.end(), std::back_inserter(changes));
+      }
+    }
+    while (next < said.size()) say(said[next++]);
+    std::fwrite(printed.data(), 1, printed.size(), stderr);
     return changes;
   }
 
@@ -257,27 +343,30 @@ class Import {
     return is_printable_utf8(text) ? std::string(text) : game_text_as_utf8(text);
   }
 
-  void take_entry(const PoEntry& entry, const StringEntry* master, bool is_case,
-                  std::vector<Change>& changes) {
+  // Entry `index` of the PO file, which names `master` (null for no string), into `out`.
+  void take_entry(const PoEntry& entry, size_t index, const StringEntry* master, bool is_case,
+                  Taken& out) const {
     const std::string_view context = entry.context.text;
+    auto warn = [&](int32_t line, std::string message) {
+      out.said.push_back({index, false, line, 0, std::move(message)});
+    };
     if (master == nullptr) {
-      po_warning(entry.context.line, "msgctxt \"" + utf8_shown(context) + "\" is no string of " +
-                                         MASTER_FILE + ": not imported");
+      warn(entry.context.line, "msgctxt \"" + utf8_shown(context) + "\" is no string of " +
+                                   MASTER_FILE + ": not imported");
       return;
     }
     if (entry.fuzzy || entry.str.text.empty()) return;
     if (!shows_as(entry.id.text, master->master_text)) {
-      po_warning(entry.id.line, "'" + utf8_shown(context) +
-                                    "' was translated against another master text: not "
-                                    "imported");
+      warn(entry.id.line, "'" + utf8_shown(context) +
+                              "' was translated against another master text: not imported");
       return;
     }
     const Present* found = present_->find(*master, context, is_case);
     if (is_case && found == nullptr) {
-      po_warning(entry.context.line,
-                 "'" + utf8_shown(context) +
-                     "' is a case variant the language file does not have: new case variants "
-                     "are added in the language file");
+      warn(entry.context.line,
+           "'" + utf8_shown(context) +
+               "' is a case variant the language file does not have: new case variants are "
+               "added in the language file");
       return;
     }
     const std::string_view text = entry.str.text;
@@ -288,9 +377,10 @@ class Import {
       ++line_break;
     }
     if (line_break != text.size()) {
-      text_error(entry.str, line_break,
-                 "the text of '" + utf8_shown(context) +
-                     "' holds a line break, which a line of a language file cannot");
+      out.said.push_back(
+          text_error(index, entry.str, line_break,
+                     "the text of '" + utf8_shown(context) +
+                         "' holds a line break, which a line of a language file cannot"));
       return;
     }
     // Printable ASCII is the same bytes in both sets, and most texts are.
@@ -308,15 +398,15 @@ class Import {
       char shown[80];
       std::snprintf(shown, sizeof shown, "byte 0x%02X is not part of a UTF-8 sequence",
                     converted.stray_byte);
-      text_error(entry.str, offset, shown);
+      out.said.push_back(text_error(index, entry.str, offset, shown));
       return;
     }
     bool faulty = false;
     for (const ForeignCharacter& c : converted.foreign) {
       if (!c.stand_in.empty()) continue;
-      text_error(entry.str, byte_offset(text, c.column),
-                 describe_character(c.code_point) +
-                     " is not in the game's character set and has no stand-in");
+      out.said.push_back(text_error(index, entry.str, byte_offset(text, c.column),
+                                    describe_character(c.code_point) +
+                                        " is not in the game's character set and has no stand-in"));
       faulty = true;
     }
     if (faulty) return;
@@ -328,12 +418,13 @@ class Import {
                     "the text of '%s' holds the code byte 0x%02X, which the game reads as a "
                     "command: write its brace command",
                     utf8_shown(context).c_str(), byte);
-      text_error(entry.str, source_offset(text, i), shown);
+      out.said.push_back(text_error(index, entry.str, source_offset(text, i), shown));
       return;
     }
     if (found != nullptr && converted.bytes == found->text) return;
-    changes.push_back({std::string(master->name, name_size(*master)), std::move(converted.bytes),
-                       found != nullptr ? found->line : 0, entry.str.line, master->id});
+    out.changes.push_back({std::string_view(master->name, name_size(*master)),
+                           std::move(converted.bytes), found != nullptr ? found->line : 0,
+                           entry.str.line, master->id});
   }
 
   // The byte offset of character `column` (from 1) of a one-line UTF-8 text.
@@ -375,11 +466,7 @@ class Import {
     // Behind which line each new one goes, in master order.
     std::vector<std::vector<const Change*>> behind(lines.size() + 1);
     int32_t anchor = pragma_end(lines);
-    std::vector<const StringEntry*> order;
-    for_each_string(master_.table, [&](uint32_t, const StringEntry& e) { order.push_back(&e); });
-    std::sort(order.begin(), order.end(),
-              [](const StringEntry* a, const StringEntry* b) { return a->line < b->line; });
-    for (const StringEntry* entry : order) {
+    for (const StringEntry* entry : strings_in_line_order(master_)) {
       const Present* found = present_->find_main(entry->id);
       if (found != nullptr) {
         anchor = found->line;
@@ -484,7 +571,7 @@ class Import {
   std::string po_path_;
   std::string_view po_bytes_;
   const PoFile* po_ = nullptr;
-  std::string name_;              // the master name of an entry's context, for the lookup
+  WorkerPool* workers_ = nullptr;
   std::unique_ptr<Run> current_;  // the file as it is, read
   std::string unprinted_;
   std::unique_ptr<PresentLines> present_;
@@ -550,7 +637,8 @@ int import_po(const Options& options) {
       }
       po_bytes = read_file_bytes(options.import_po);
       if (po_bytes.read)
-        po = read_po(std::string_view(po_bytes.buffer.c_str(), po_bytes.buffer.size()));
+        po = read_po(std::string_view(po_bytes.buffer.c_str(), po_bytes.buffer.size()), &workers,
+                     options.jobs);
     }));
   });
   const Master& master = finish_master(*master_run);

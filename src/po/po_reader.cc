@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <memory>
 
+#include "base/parallel_thresholds.h"
+#include "base/worker_pool.h"
 #include "po/po_string.h"
 
 namespace lexicomp {
@@ -32,27 +35,37 @@ size_t skip_blanks(std::string_view text, size_t at) {
 
 class Reader {
  public:
-  explicit Reader(std::string_view bytes) : bytes_(bytes) {}
+  // The lines of `bytes[begin, end)`, numbered from 1; a part behind the first has no header.
+  Reader(std::string_view bytes, size_t begin, size_t end, bool first)
+      : bytes_(bytes), begin_(begin), end_(end), first_(first) {}
+  explicit Reader(std::string_view bytes) : Reader(bytes, 0, bytes.size(), true) {}
 
   PoFile read() {
     // An entry takes about 150 bytes of a file lexicomp wrote.
-    file_.entries.reserve(bytes_.size() / 150);
-    file_.pieces.reserve(bytes_.size() / 150);
-    size_t start = 0;
-    int32_t number = 0;
-    while (start < bytes_.size() && file_.faults.empty()) {
-      size_t end = bytes_.find('\n', start);
-      if (end == std::string_view::npos) end = bytes_.size();
+    file_.entries.reserve((end_ - begin_) / 150);
+    file_.pieces.reserve((end_ - begin_) / 150);
+    size_t start = begin_;
+    while (start < end_ && file_.faults.empty()) {
+      const void* found = std::memchr(bytes_.data() + start, '\n', end_ - start);
+      size_t end = found == nullptr
+                       ? end_
+                       : static_cast<size_t>(static_cast<const char*>(found) - bytes_.data());
       std::string_view text = bytes_.substr(start, end - start);
       if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-      line_ = {++number, start, text};
+      line_ = {++lines_, start, text};
       read_line();
       start = end + 1;
     }
+    // A part read apart must end where a file read whole would start a new entry.
+    pristine_ =
+        !started() && !entry_.str.present && !entry_.fuzzy && !entry_.plural && comment_line_ == 0;
     if (file_.faults.empty()) finish_entry(true);
     if (file_.faults.empty()) check_charset();
     return std::move(file_);
   }
+
+  int32_t lines() const { return lines_; }
+  bool pristine() const { return pristine_; }
 
  private:
   void fault(int32_t column, std::string message) {
@@ -64,7 +77,7 @@ class Reader {
   // The entry read so far is complete; at the end of the file it must be.
   void finish_entry(bool at_end) {
     if (entry_.str.present) {
-      if (!file_.has_header && file_.entries.empty() && !entry_.context.present &&
+      if (first_ && !file_.has_header && file_.entries.empty() && !entry_.context.present &&
           entry_.id.text.empty()) {
         file_.has_header = true;
         file_.header = std::move(entry_);
@@ -266,6 +279,11 @@ class Reader {
   }
 
   std::string_view bytes_;
+  size_t begin_;
+  size_t end_;
+  bool first_;
+  int32_t lines_ = 0;
+  bool pristine_ = false;
   PoFile file_;
   PoEntry entry_;
   PoField* current_ = nullptr;   // the field a string on a line of its own continues
@@ -276,9 +294,69 @@ class Reader {
   Line line_;
 };
 
+// Where the part that starts near `at` starts: behind the first empty line from there, or at
+// the end.
+size_t part_start(std::string_view bytes, size_t at) {
+  size_t found = bytes.find("\n\n", at);
+  return found == std::string_view::npos ? bytes.size() : found + 2;
+}
+
+void shift(PoField& field, int32_t lines, uint32_t pieces) {
+  if (field.present) field.line += lines;
+  if (field.piece_count != 0) field.first_piece += pieces;
+}
+
 }  // namespace
 
 PoFile read_po(std::string_view bytes) { return Reader(bytes).read(); }
+
+PoFile read_po(std::string_view bytes, WorkerPool* workers, int32_t threads) {
+  const size_t most =
+      std::min(static_cast<size_t>(std::max(threads, 1)), 1 + bytes.size() / PO_BYTES_PER_PART);
+  std::vector<size_t> starts{0};
+  for (size_t k = 1; k < most; ++k) {
+    size_t start = part_start(bytes, std::max(starts.back(), bytes.size() * k / most));
+    if (start >= bytes.size()) break;
+    starts.push_back(start);
+  }
+  if (starts.size() == 1) return read_po(bytes);
+  starts.push_back(bytes.size());
+  const size_t parts = starts.size() - 1;
+  std::vector<std::unique_ptr<Reader>> readers;
+  for (size_t k = 0; k < parts; ++k) {
+    readers.push_back(std::make_unique<Reader>(bytes, starts[k], starts[k + 1], k == 0));
+  }
+  std::vector<PoFile> files(parts);
+  rethrow_first_failure(
+      run_parts(workers, parts, [&](size_t k) { files[k] = readers[k]->read(); }));
+  // A fault is found and told as a whole file's reading would, and so is an entry that a part's
+  // start cut, and a header that the first part did not hold.
+  bool whole = files[0].has_header || !files[0].entries.empty();
+  for (size_t k = 0; k < parts; ++k) {
+    whole = whole && files[k].faults.empty() && (k + 1 == parts || readers[k]->pristine());
+  }
+  if (!whole) return read_po(bytes);
+  PoFile file = std::move(files[0]);
+  int32_t lines = readers[0]->lines();
+  for (size_t k = 1; k < parts; ++k) {
+    PoFile& part = files[k];
+    const auto pieces = static_cast<uint32_t>(file.pieces.size());
+    for (PoEntry& entry : part.entries) {
+      entry.line += lines;
+      shift(entry.context, lines, pieces);
+      shift(entry.id, lines, pieces);
+      shift(entry.str, lines, pieces);
+      file.entries.push_back(std::move(entry));
+    }
+    for (PoPiece& piece : part.pieces) {
+      piece.line += lines;
+      file.pieces.push_back(piece);
+    }
+    file.part_texts.push_back(std::move(part.decoded));
+    lines += readers[k]->lines();
+  }
+  return file;
+}
 
 PoFault po_position(std::string_view bytes, const PoFile& file, const PoField& field,
                     size_t offset) {

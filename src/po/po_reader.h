@@ -8,6 +8,8 @@
 
 namespace lexicomp {
 
+class WorkerPool;
+
 // One quoted string of the file as it stands: its body's bytes from `start`, on `line`.
 struct PoPiece {
   int32_t line = 0;
@@ -50,10 +52,14 @@ struct PoFile {
   std::vector<PoEntry> entries;
   std::vector<PoFault> faults;
   std::vector<PoPiece> pieces;
-  std::deque<std::string> decoded;  // the texts that are no view of the file
+  std::deque<std::string> decoded;                  // the texts that are no view of the file
+  std::vector<std::deque<std::string>> part_texts;  // the same, of the parts read apart
 };
 
 PoFile read_po(std::string_view bytes);
+// The same file read in parts on `workers`, up to `threads` at once where it is large enough;
+// the same entries, pieces and faults as read_po.
+PoFile read_po(std::string_view bytes, WorkerPool* workers, int32_t threads);
 
 // Where the byte `offset` of the msgstr `field`'s decoded text came from in `bytes`: its line,
 // and its column in characters from 1.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/worker_pool.h"
 #include "po/po_string.h"
 #include "po/po_writer.h"
 
@@ -139,6 +140,90 @@ TEST(PoWriter, WrapsLongTextsAfterBlanksAndReadsBackTheSame) {
   EXPECT_EQ(long_text, file.entries[0].id.text);
   EXPECT_EQ(long_text, file.entries[0].str.text);
   EXPECT_EQ("short", file.entries[1].id.text);
+}
+
+// What a reading found, field by field, to compare two readings of one file.
+std::string described(const PoFile& file) {
+  std::string out = file.has_header ? "header " + std::string(file.header.str.text) + "\n" : "";
+  auto field = [&](const PoField& f) {
+    out += f.present ? "[" + std::to_string(f.line) + " " + std::string(f.text) + " " +
+                           std::to_string(f.first_piece) + "+" + std::to_string(f.piece_count) + "]"
+                     : "[-]";
+  };
+  for (const PoEntry& entry : file.entries) {
+    out += std::to_string(entry.line) + (entry.fuzzy ? " fuzzy" : "") +
+           (entry.plural ? " plural" : "");
+    field(entry.context);
+    field(entry.id);
+    field(entry.str);
+    out += "\n";
+  }
+  for (const PoPiece& piece : file.pieces) {
+    out += std::to_string(piece.line) + ":" + std::to_string(piece.start) + "+" +
+           std::to_string(piece.size) + " ";
+  }
+  for (const PoFault& fault : file.faults) {
+    out += "\n" + std::to_string(fault.line) + ":" + std::to_string(fault.column) + " " +
+           fault.message;
+  }
+  return out;
+}
+
+// Read in parts, a file gives what it gives read whole, wherever its parts would start: also
+// where a start would cut an entry, a comment above one or a header not yet read, or a fault.
+TEST(PoReader, ReadInPartsItReadsWhatItReadsWhole) {
+  // Entries between which `gap` stands, of about 2 MB in all: parts of every reading.
+  auto entries = [](const std::string& gap, const std::string& inside) {
+    std::string out;
+    for (int i = 0; out.size() < (2u << 20); ++i) {
+      std::string n = std::to_string(i);
+      out += "#. note " + n + "\n#: lang/english.txt:" + n + "\n";
+      if (i % 3 == 0) out += "#, fuzzy\n";
+      out += "msgctxt \"STR_" + n + "\"\nmsgid \"text " + n + " \\\"quoted\\\"\"\n" + inside;
+      out += i % 4 == 0 ? "msgstr \"\"\n\"continued \"\n\"over lines\\n\"\n"
+                        : "msgstr \"Text " + n + "\"\n";
+      out += gap;
+    }
+    return out;
+  };
+  const std::string header =
+      "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+  std::string obsolete;
+  while (obsolete.size() < (1u << 20)) obsolete += "#~ msgid \"old\"\n#~ msgstr \"\"\n\n";
+  std::string late_fault = header + entries("\n", "");
+  late_fault.insert(late_fault.size() - 100, "msgid \"\\q\"\n");
+  std::string middle_fault = header + entries("\n", "");
+  middle_fault.replace(middle_fault.find("msgctxt \"STR_7000\""), 7, "msgfoo ");
+  std::string crlf;
+  for (char c : header + entries("\n", "")) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool in_parts;  // the parts' readings are taken as they are
+  } cases[] = {
+      {"a file as lexicomp writes it", header + entries("\n", ""), true},
+      {"no header", entries("\n", ""), true},
+      {"line ends of CR LF", crlf, false},
+      {"obsolete entries between", header + entries("\n#, fuzzy\n#~ msgid \"gone\"\n\n", ""), true},
+      {"an empty line inside each entry", header + entries("\n", "\n"), false},
+      {"a comment and an empty line above each entry", header + entries("# above\n\n", ""), false},
+      {"the header behind a part of obsolete entries", obsolete + header + entries("\n", ""),
+       false},
+      {"a fault in the last part", late_fault, false},
+      {"a fault in a middle part", middle_fault, false},
+  };
+  WorkerPool pool(3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PoFile whole = read_po(c.bytes);
+    const PoFile parts = read_po(c.bytes, &pool, 4);
+    EXPECT_EQ(c.in_parts, !parts.part_texts.empty());
+    EXPECT_EQ(described(whole), described(parts));
+    EXPECT_LT(1000u, whole.entries.size());
+  }
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // PO file at its line with the language file left as it was, and the writes' safety.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -427,6 +429,126 @@ TEST(ImportPo, ExportThenImportLeavesTheFileByteForByte) {
   EXPECT_EQ(0, r.status) << r.err;
   EXPECT_EQ("", r.err);
   EXPECT_EQ(file, w.read("lang/de.txt"));
+}
+
+// Large enough that each PO file is built, read and taken in several parts on the helpers.
+struct LargeFixture : Workspace {
+  LargeFixture() {
+    std::string master = "##name English\n##plural 0\n##case gen\n##gender m f\n";
+    std::string german = "##name German\n##isocode de_DE\n##plural 0\n##gender m w\n##case akk\n";
+    for (int i = 0; i < 12000; ++i) {
+      const std::string n = std::to_string(i);
+      if (i % 7 == 0) master += "# comment " + n + "\n";
+      master += "STR_" + n + ":A text of {NUM} words " + n;
+      if (i % 500 == 3) master += ", long enough to be continued over lines, with \"quotes\" in";
+      if (i % 900 == 5) master += " {P item items}";
+      master += "\n";
+      if (i % 2 == 0) {
+        german += "STR_" + n + ":Ein Text aus {NUM} W\xF6rtern " + n;
+        if (i % 900 == 5) german += " {P Ding Dinge}";
+        german += "\n";
+      }
+      if (i % 1500 == 4) german += "STR_" + n + ".akk:Einen Text aus {NUM} W\xF6rtern\n";
+    }
+    write("lang/english.txt", master);
+    write("lang/de.txt", german);
+    write("lang/fr.txt", "STR_1:Un texte de {NUM} mots\n");
+  }
+};
+
+// What the parts of a run write and say is what one thread writes and says.
+TEST(ExportPo, OneThreadAndManyWriteTheSameFiles) {
+  std::vector<std::pair<ProcessResult, std::vector<std::string>>> runs;
+  for (const char* jobs : {"--jobs=1", "--jobs=3", "--jobs=64"}) {
+    LargeFixture w;
+    ProcessResult r = w.run({"--all", "--export-po=po", jobs});
+    runs.push_back({r, {w.read("po/english.pot"), w.read("po/de.po"), w.read("po/fr.po")}});
+  }
+  EXPECT_EQ(0, runs[0].first.status) << runs[0].first.err;
+  // Each file of many parts.
+  EXPECT_LT(1u << 20, runs[0].second[0].size());
+  EXPECT_LT(1u << 20, runs[0].second[1].size());
+  for (size_t k = 1; k < runs.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(runs[0].first.status, runs[k].first.status);
+    EXPECT_EQ(runs[0].first.err, runs[k].first.err);
+    EXPECT_TRUE(runs[0].second == runs[k].second);
+  }
+}
+
+// While it lives, the runs this thread starts see one CPU of those it has.
+class OneCpu {
+ public:
+  OneCpu() {
+    had_ = sched_getaffinity(0, sizeof all_, &all_) == 0;
+    if (!had_) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (!CPU_ISSET(cpu, &all_)) continue;
+      CPU_SET(cpu, &one);
+      break;
+    }
+    EXPECT_EQ(0, sched_setaffinity(0, sizeof one, &one));
+  }
+  ~OneCpu() {
+    if (had_) sched_setaffinity(0, sizeof all_, &all_);
+  }
+  OneCpu(const OneCpu&) = delete;
+  OneCpu& operator=(const OneCpu&) = delete;
+
+ private:
+  cpu_set_t all_;
+  bool had_ = false;
+};
+
+TEST(ImportPo, OneThreadAndManyImportTheSame) {
+  LargeFixture exported;
+  ASSERT_EQ(0, exported.run({"--export-po=de.po", "lang/de.txt"}).status);
+  std::string po = exported.read("de.po");
+  // Texts filled in as a platform would, spread over the file.
+  for (int i = 1; i < 12000; i += 100) {
+    const std::string n = std::to_string(i);
+    const std::string entry =
+        "msgctxt \"STR_" + n + "\"\nmsgid \"A text of {NUM} words " + n + "\"\nmsgstr \"\"\n";
+    size_t at = po.find(entry);
+    ASSERT_NE(std::string::npos, at) << n;
+    po.replace(at + entry.size() - 3, 2, "\"Neu: {NUM} " + n + "\"");
+  }
+  po += "\nmsgctxt \"STR_NONE\"\nmsgid \"x\"\nmsgstr \"y\"\n";
+  // The same, with faults in its middle and at its end.
+  std::string faulty = po;
+  for (const char* n : {"6001", "11901"}) {
+    const std::string text = std::string("\"Neu: {NUM} ") + n + "\"";
+    faulty.replace(faulty.find(text), text.size(), "\"Kaputt\"");
+  }
+  faulty.insert(faulty.rfind("msgctxt \"STR_11"),
+                "msgctxt \"STR_2.akk\"\nmsgid \"A\"\nmsgstr \"B\"\n\n");
+  const struct {
+    const std::string& po;
+    int status;
+  } cases[] = {{po, 0}, {faulty, 1}};
+  for (const auto& c : cases) {
+    std::vector<ProcessResult> results;
+    std::vector<std::string> files;
+    // --import-po takes as many threads as it has CPUs.
+    for (bool one_cpu : {true, false}) {
+      LargeFixture w;
+      w.write("de.po", c.po);
+      std::optional<OneCpu> only;
+      if (one_cpu) only.emplace();
+      results.push_back(w.run({"--import-po=de.po", "lang/de.txt"}));
+      files.push_back(w.read("lang/de.txt"));
+    }
+    EXPECT_EQ(c.status, results[0].status) << results[0].err;
+    EXPECT_NE(std::string::npos, results[0].err.find("STR_NONE")) << results[0].err;
+    for (size_t k = 1; k < results.size(); ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(results[0].status, results[k].status);
+      EXPECT_EQ(results[0].err, results[k].err);
+      EXPECT_EQ(files[0], files[k]);
+    }
+  }
 }
 
 }  // namespace
