@@ -16,10 +16,13 @@ namespace lexicomp {
 
 // The version pass's parse of the master texts.
 inline constexpr size_t PARSE_BYTES_PER_PART = 128 << 10;
+// The scan of a language file's lines before they are handled in order.
+inline constexpr size_t READ_BYTES_PER_PART = 128 << 10;
 // The encoding of a pack, counted in the bytes of the files it is encoded from.
 inline constexpr size_t PACK_BYTES_PER_PART = 256 << 10;
 // A run starts a helper thread per this many bytes of its largest pass's input, the most any
 // pass can give work to.
-inline constexpr size_t BYTES_PER_HELPER = std::min(PARSE_BYTES_PER_PART, PACK_BYTES_PER_PART);
+inline constexpr size_t BYTES_PER_HELPER =
+    std::min({READ_BYTES_PER_PART, PARSE_BYTES_PER_PART, PACK_BYTES_PER_PART});
 
 }  // namespace lexicomp

@@ -1,5 +1,6 @@
 #include "source/language_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -7,8 +8,12 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
+#include "base/parallel_thresholds.h"
+#include "base/worker_pool.h"
 #include "lint/lint.h"
+#include "source/line_records.h"
 #include "source/master_rules.h"
 #include "source/pragmas.h"
 #include "source/translation_rules.h"
@@ -16,37 +21,23 @@
 namespace lexicomp {
 namespace {
 
-// Name, case name and text of a definition line; false (after the error) without a ':'.
-bool split_definition(Run& run, char* line, bool master, Definition& out) {
-  char* colon = std::strchr(line, ':');
-  if (colon == nullptr) {
-    run.diag.report_error("Line has no ':' delimiter");
-    return false;
-  }
-  // Only the name's end is trimmed: a leading tab is part of the name.
-  char* name_end = colon;
-  while (name_end > line && (name_end[-1] == ' ' || name_end[-1] == '\t')) --name_end;
-  *name_end = '\0';
-
-  char* dot = std::strchr(line, '.');
-  if (dot != nullptr) *dot = '\0';
-
-  out.name = line;
-  out.name_size = static_cast<size_t>((dot != nullptr ? dot : name_end) - line);
-  const StringTable& table = run.master->table;
-  out.hash = 0;
-  out.entry = nullptr;
+// The definition of a scanned line that has a text.
+Definition split_definition(Run& run, const ScannedLine& line, bool master) {
+  Definition out;
+  out.name = line.line;
+  out.name_size = line.name_size;
+  out.case_name = line.case_name;
+  out.text = line.text;
   out.index_position = NO_POSITION;
-  // A translation's lines are looked for where the last one was found, first.
-  if (!master) out.entry = find_string_near(table, run.translation.last_found, line, out.name_size);
-  if (out.entry == nullptr) {
-    out.hash = index_hash(line, out.name_size);
-    out.entry = find_string(table, line, out.hash, out.index_position);
+  if (master) {
+    out.hash = line.hash;
+    out.entry = find_string(run.master->table, line.line, line.hash, out.index_position);
+    return out;
   }
-  if (!master && out.entry != nullptr) run.translation.last_found = out.entry;
-  out.case_name = dot != nullptr ? dot + 1 : nullptr;
-  out.text = colon + 1;
-  return true;
+  out.hash = 0;
+  out.entry = line.entry;
+  if (out.entry != nullptr) run.translation.last_found = out.entry;
+  return out;
 }
 
 // What --lint looks at in a definition: its text, and the name a new master string adds to
@@ -72,30 +63,69 @@ void lint_indented_line(Run& run, const char* line, bool master) {
   if (defines) lint_ignored_definition(run.diag, with_case);
 }
 
-// Classify one trimmed, writable line as comment, pragma or definition and handle it.
-// `lint` is the lint state of the file, null unless --lint.
-void handle_line(Run& run, LintFileState* lint, char* line, bool master) {
-  switch (line[0]) {
-    case '#':
-      if (line[1] == '#' && line[2] != '#') apply_pragma(run, line + 2);
-      return;
-    case ' ':
-      if (lint != nullptr) lint_indented_line(run, line, master);
-      return;
-    case ';':
-    case '\0':
-      return;
-    default:
-      break;
+// Handle one scanned line: a comment, a pragma or a definition. `lint` is the lint state of
+// the file, null unless --lint.
+void handle_line(Run& run, LintFileState* lint, const ScannedLine& scanned, bool master) {
+  // A definition's name may be cut down to nothing: only lines without a text are told apart
+  // by their first byte.
+  if (scanned.text == nullptr) {
+    char* line = scanned.line;
+    switch (line[0]) {
+      case '#':
+        if (line[1] == '#' && line[2] != '#') apply_pragma(run, line + 2);
+        return;
+      case ' ':
+        if (lint != nullptr) lint_indented_line(run, line, master);
+        return;
+      case ';':
+      case '\0':
+        return;
+      default:
+        run.diag.report_error("Line has no ':' delimiter");
+        return;
+    }
   }
-  Definition definition;
-  if (!split_definition(run, line, master, definition)) return;
+  Definition definition = split_definition(run, scanned, master);
   if (lint != nullptr) lint_definition(run, *lint, definition, master);
   if (master) {
     apply_master_rules(run, definition);
   } else {
     apply_translation_rules(run, definition);
   }
+}
+
+// Handle the lines that `next(line)` gives in turn, until it gives none, counting them.
+template <typename Next>
+void handle_lines(Run& run, LintFileState* lint, bool master, Next next) {
+  ScannedLine line;
+  bool more = true;
+  while (more) {
+    // Kept going, a fatal problem ends only its line: the loop goes on behind it. The catch
+    // stays out of the loop, which runs once per line.
+    try {
+      while ((more = next(line))) {
+        handle_line(run, lint, line, master);
+        ++run.diag.current_line;
+      }
+    } catch (const FatalError&) {
+      if (!run.diag.keep_going) throw;
+      ++run.diag.current_line;
+    }
+  }
+}
+
+// A line mostly takes more than this many bytes: a piece's records get room for a line per
+// this many bytes at once, which they mostly never fill nor touch.
+constexpr size_t RECORD_BYTES_GUESS = 32;
+
+// How many lines ahead of the one handled its name's place in the name index is fetched.
+constexpr size_t PREFETCH_LINES = 8;
+
+// How many pieces the lines of a file of `size` bytes are scanned in: one, scanned as the
+// lines are handled, unless there are threads to share them and each gets enough.
+size_t scan_pieces(const Run& run, size_t size) {
+  if (run.workers == nullptr || size > MAX_RECORDED_BYTES) return 1;
+  return std::min(static_cast<size_t>(std::max(run.threads, 1)), 1 + size / READ_BYTES_PER_PART);
 }
 
 // Handle the lines of `buffer` in place. A line ends after a line feed, whatever its length,
@@ -115,35 +145,48 @@ void read_lines(Run& run, TextBuffer& buffer, bool master) {
     lint_file_characters(run.diag, bytes);
   }
   run.diag.current_line = 1;
-  char* p = buffer.data();
-  char* end = p + buffer.size();
-  // Lines are cut up in place, but only inside themselves: in a file without a zero byte
-  // (any but an odd one) every line's content runs to its line feed, with no search for it.
-  const bool zero_free = std::memchr(p, '\0', buffer.size()) == nullptr;
-  char* next = p;
-  while (p < end) {
-    // Kept going, a fatal problem ends only its line: the loop goes on behind it. The catch
-    // stays out of the loop, which runs once per line.
-    try {
-      while (p < end) {
-        char* line_feed = static_cast<char*>(std::memchr(p, '\n', end - p));
-        next = end;  // the string's own terminator ends a last line without a line feed
-        if (line_feed != nullptr) {
-          *line_feed = '\0';
-          next = line_feed + 1;
-        }
-        trim_line_end(p, zero_free
-                             ? static_cast<size_t>((line_feed != nullptr ? line_feed : end) - p)
-                             : std::strlen(p));
-        handle_line(run, lint, p, master);
-        ++run.diag.current_line;
-        p = next;
+  char* base = buffer.data();
+  char* end = base + buffer.size();
+  const StringTable* names = master ? nullptr : &run.master->table;
+  const size_t pieces = scan_pieces(run, buffer.size());
+  if (pieces == 1) {
+    LineScanner scanner(names, run.translation.last_found);
+    // In a file without a zero byte (any but an odd one) every line's content runs to its
+    // line feed, with no search for it.
+    const bool zero_free = std::memchr(base, '\0', buffer.size()) == nullptr;
+    char* p = base;
+    handle_lines(run, lint, master, [&](ScannedLine& line) {
+      if (p >= end) return false;
+      p = scanner.scan(p, end, zero_free, line);
+      return true;
+    });
+  } else {
+    // Lines are found, cut up and their names hashed (a translation's looked up) on several
+    // threads, then handled in order, each piece's records let go of once handled.
+    const std::vector<char*> cuts = cut_at_line_ends(base, end, pieces);
+    std::vector<std::vector<LineRecord>> records(pieces);
+    rethrow_first_failure(run_parts(run.workers, pieces, [&](size_t k) {
+      LineScanner scanner(names, k == 0 ? run.translation.last_found : nullptr);
+      records[k].reserve(static_cast<size_t>(cuts[k + 1] - cuts[k]) / RECORD_BYTES_GUESS);
+      scan_piece(scanner, base, cuts[k], cuts[k + 1], records[k]);
+    }));
+    size_t piece = 0;
+    size_t at = 0;
+    handle_lines(run, lint, master, [&](ScannedLine& line) {
+      while (at == records[piece].size()) {
+        std::vector<LineRecord>().swap(records[piece]);
+        if (++piece == pieces) return false;
+        at = 0;
       }
-    } catch (const FatalError&) {
-      if (!run.diag.keep_going) throw;
-      ++run.diag.current_line;
-      p = next;
-    }
+      const std::vector<LineRecord>& piece_records = records[piece];
+      // The name index is read all over: each line waits for its position unless it was
+      // asked for a few lines ahead.
+      if (master && at + PREFETCH_LINES < piece_records.size()) {
+        prefetch_position(run.master->table, piece_records[at + PREFETCH_LINES].hash);
+      }
+      line = scanned_line(piece_records[at++], base, master);
+      return true;
+    });
   }
   if (lint != nullptr && !master) hint_near_names(run, first_unknown);
   if (lint != nullptr) lint_file_end(run.diag, *lint);
@@ -166,15 +209,7 @@ TextBuffer& start_file(Run& run, const std::string& name, bool master) {
 
 }  // namespace
 
-void trim_line_end(char* line) { trim_line_end(line, std::strlen(line)); }
-
-void trim_line_end(char* line, size_t length) {
-  while (length > 0 &&
-         (line[length - 1] == '\r' || line[length - 1] == '\n' || line[length - 1] == ' ')) {
-    --length;
-  }
-  line[length] = '\0';
-}
+void trim_line_end(char* line) { line[trimmed_size(line, std::strlen(line))] = '\0'; }
 
 void read_language_text(Run& run, const std::string& name, std::string_view text, bool master) {
   TextBuffer& buffer = start_file(run, name, master);
