@@ -21,21 +21,22 @@
 namespace lexicomp {
 namespace {
 
-// The definition of a scanned line that has a text.
-Definition split_definition(Run& run, const ScannedLine& line, bool master) {
+// The definition of a scanned line that has a text, at `line`.
+template <typename Line>
+Definition split_definition(Run& run, const Line& scanned, char* line, bool master) {
   Definition out;
-  out.name = line.line;
-  out.name_size = line.name_size;
-  out.case_name = line.case_name;
-  out.text = line.text;
+  out.name = line;
+  out.name_size = scanned.name_size;
+  out.case_name = scanned.case_name != 0 ? line + scanned.case_name : nullptr;
+  out.text = line + scanned.text;
   out.index_position = NO_POSITION;
   if (master) {
-    out.hash = line.hash;
-    out.entry = find_string(run.master->table, line.line, line.hash, out.index_position);
+    out.hash = scanned.hash;
+    out.entry = find_string(run.master->table, line, scanned.hash, out.index_position);
     return out;
   }
   out.hash = 0;
-  out.entry = line.entry;
+  out.entry = scanned.entry;
   if (out.entry != nullptr) run.translation.last_found = out.entry;
   return out;
 }
@@ -63,13 +64,14 @@ void lint_indented_line(Run& run, const char* line, bool master) {
   if (defines) lint_ignored_definition(run.diag, with_case);
 }
 
-// Handle one scanned line: a comment, a pragma or a definition. `lint` is the lint state of
-// the file, null unless --lint.
-void handle_line(Run& run, LintFileState* lint, const ScannedLine& scanned, bool master) {
+// Handle one scanned line, of the buffer at `base`: a comment, a pragma or a definition.
+// `lint` is the lint state of the file, null unless --lint.
+template <typename Line>
+void handle_line(Run& run, LintFileState* lint, const Line& scanned, char* base, bool master) {
+  char* line = base + scanned.start;
   // A definition's name may be cut down to nothing: only lines without a text are told apart
   // by their first byte.
-  if (scanned.text == nullptr) {
-    char* line = scanned.line;
+  if (scanned.text == 0) {
     switch (line[0]) {
       case '#':
         if (line[1] == '#' && line[2] != '#') apply_pragma(run, line + 2);
@@ -85,7 +87,7 @@ void handle_line(Run& run, LintFileState* lint, const ScannedLine& scanned, bool
         return;
     }
   }
-  Definition definition = split_definition(run, scanned, master);
+  Definition definition = split_definition(run, scanned, line, master);
   if (lint != nullptr) lint_definition(run, *lint, definition, master);
   if (master) {
     apply_master_rules(run, definition);
@@ -94,19 +96,20 @@ void handle_line(Run& run, LintFileState* lint, const ScannedLine& scanned, bool
   }
 }
 
-// Handle the lines that `next(line)` gives in turn, until it gives none, counting them.
+// Handle the lines that `next()` gives in turn, each with the base its start counts from,
+// until it gives none, counting them.
 template <typename Next>
 void handle_lines(Run& run, LintFileState* lint, bool master, Next next) {
-  ScannedLine line;
-  bool more = true;
-  while (more) {
+  char* base = nullptr;
+  for (;;) {
     // Kept going, a fatal problem ends only its line: the loop goes on behind it. The catch
     // stays out of the loop, which runs once per line.
     try {
-      while ((more = next(line))) {
-        handle_line(run, lint, line, master);
+      while (const auto* line = next(base)) {
+        handle_line(run, lint, *line, base, master);
         ++run.diag.current_line;
       }
+      return;
     } catch (const FatalError&) {
       if (!run.diag.keep_going) throw;
       ++run.diag.current_line;
@@ -155,10 +158,12 @@ void read_lines(Run& run, TextBuffer& buffer, bool master) {
     // line feed, with no search for it.
     const bool zero_free = std::memchr(base, '\0', buffer.size()) == nullptr;
     char* p = base;
-    handle_lines(run, lint, master, [&](ScannedLine& line) {
-      if (p >= end) return false;
-      p = scanner.scan(p, end, zero_free, line);
-      return true;
+    ScannedLine line;
+    handle_lines(run, lint, master, [&](char*& line_base) -> const ScannedLine* {
+      if (p >= end) return nullptr;
+      line_base = p;
+      p = scanner.scan(p, p, end, zero_free, line);
+      return &line;
     });
   } else {
     // Lines are found, cut up and their names hashed (a translation's looked up) on several
@@ -172,10 +177,10 @@ void read_lines(Run& run, TextBuffer& buffer, bool master) {
     }));
     size_t piece = 0;
     size_t at = 0;
-    handle_lines(run, lint, master, [&](ScannedLine& line) {
+    handle_lines(run, lint, master, [&](char*& line_base) -> const LineRecord* {
       while (at == records[piece].size()) {
         std::vector<LineRecord>().swap(records[piece]);
-        if (++piece == pieces) return false;
+        if (++piece == pieces) return nullptr;
         at = 0;
       }
       const std::vector<LineRecord>& piece_records = records[piece];
@@ -184,8 +189,8 @@ void read_lines(Run& run, TextBuffer& buffer, bool master) {
       if (master && at + PREFETCH_LINES < piece_records.size()) {
         prefetch_position(run.master->table, piece_records[at + PREFETCH_LINES].hash);
       }
-      line = scanned_line(piece_records[at++], base, master);
-      return true;
+      line_base = base;
+      return &piece_records[at++];
     });
   }
   if (lint != nullptr && !master) hint_near_names(run, first_unknown);

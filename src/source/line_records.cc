@@ -11,7 +11,9 @@ size_t trimmed_size(const char* line, size_t size) {
   return size;
 }
 
-char* LineScanner::scan(char* p, char* end, bool zero_free, ScannedLine& out) {
+template <typename Line>
+char* LineScanner::scan(char* base, char* p, char* end, bool zero_free, Line& out) {
+  using Offset = decltype(out.start);
   auto* line_feed = static_cast<char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
   char* next = end;
   char* stop = end;
@@ -22,8 +24,15 @@ char* LineScanner::scan(char* p, char* end, bool zero_free, ScannedLine& out) {
   }
   const size_t size = trimmed_size(p, zero_free ? static_cast<size_t>(stop - p) : std::strlen(p));
   p[size] = '\0';
-  out = ScannedLine{};
-  out.line = p;
+  out.start = static_cast<Offset>(p - base);
+  out.text = 0;
+  out.case_name = 0;
+  out.name_size = 0;
+  if (master()) {
+    out.hash = 0;
+  } else {
+    out.entry = nullptr;
+  }
   switch (p[0]) {
     case '#':
     case ' ':
@@ -42,19 +51,31 @@ char* LineScanner::scan(char* p, char* end, bool zero_free, ScannedLine& out) {
   char* dot = static_cast<char*>(std::memchr(p, '.', static_cast<size_t>(name_end - p)));
   if (dot != nullptr) {
     *dot = '\0';
-    out.case_name = dot + 1;
+    out.case_name = static_cast<Offset>(dot + 1 - p);
   }
-  out.name_size = static_cast<size_t>((dot != nullptr ? dot : name_end) - p);
-  out.text = colon + 1;
-  if (table_ == nullptr) {
-    out.hash = index_hash(p, out.name_size);
+  const size_t name_size = static_cast<size_t>((dot != nullptr ? dot : name_end) - p);
+  out.name_size = static_cast<Offset>(name_size);
+  out.text = static_cast<Offset>(colon + 1 - p);
+  if (!master()) {
+    out.entry = find_string_near(*table_, near_, p, name_size);
+    if (out.entry != nullptr) {
+      near_ = out.entry;
+      return next;
+    }
+  }
+  // The one call of index_hash here, which the compiler inlines while it is the only one.
+  const uint64_t hash = index_hash(p, name_size);
+  if (master()) {
+    out.hash = hash;
     return next;
   }
-  out.entry = find_string_near(*table_, near_, p, out.name_size);
-  if (out.entry == nullptr) out.entry = find_string(*table_, p, index_hash(p, out.name_size));
+  out.entry = find_string(*table_, p, hash);
   if (out.entry != nullptr) near_ = out.entry;
   return next;
 }
+
+template char* LineScanner::scan(char*, char*, char*, bool, LineRecord&);
+template char* LineScanner::scan(char*, char*, char*, bool, ScannedLine&);
 
 std::vector<char*> cut_at_line_ends(char* begin, char* end, size_t pieces) {
   std::vector<char*> cuts{begin};
@@ -75,35 +96,7 @@ std::vector<char*> cut_at_line_ends(char* begin, char* end, size_t pieces) {
 void scan_piece(LineScanner& scanner, char* base, char* begin, char* end,
                 std::vector<LineRecord>& out) {
   const bool zero_free = std::memchr(begin, '\0', static_cast<size_t>(end - begin)) == nullptr;
-  ScannedLine line;
-  for (char* p = begin; p < end;) {
-    p = scanner.scan(p, end, zero_free, line);
-    LineRecord& record = out.emplace_back();
-    if (scanner.master()) {
-      record.hash = line.hash;
-    } else {
-      record.entry = line.entry;
-    }
-    record.start = static_cast<uint32_t>(line.line - base);
-    record.text = line.text != nullptr ? static_cast<uint32_t>(line.text - line.line) : 0;
-    record.case_name =
-        line.case_name != nullptr ? static_cast<uint32_t>(line.case_name - line.line) : 0;
-    record.name_size = static_cast<uint32_t>(line.name_size);
-  }
-}
-
-ScannedLine scanned_line(const LineRecord& record, char* base, bool master) {
-  ScannedLine line;
-  line.line = base + record.start;
-  if (record.text != 0) line.text = line.line + record.text;
-  if (record.case_name != 0) line.case_name = line.line + record.case_name;
-  line.name_size = record.name_size;
-  if (master) {
-    line.hash = record.hash;
-  } else {
-    line.entry = record.entry;
-  }
-  return line;
+  for (char* p = begin; p < end;) p = scanner.scan(base, p, end, zero_free, out.emplace_back());
 }
 
 }  // namespace lexicomp

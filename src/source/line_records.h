@@ -8,18 +8,28 @@
 
 namespace lexicomp {
 
-// One line of a language file as its scan leaves it: cut up in place, its content ending at a
-// zero, and for a definition its name (at `line`) and case name each ending at a zero too.
-// A line with a text is a definition; of the others, line[0] tells: '#', ' ', ';' and '\0'
-// start comments, pragmas and blank lines, anything else a definition without its ':'.
-struct ScannedLine {
-  char* line = nullptr;
-  const char* text = nullptr;          // behind a definition's ':'; nullptr for other lines
-  const char* case_name = nullptr;     // behind the name's first '.', or nullptr
-  size_t name_size = 0;                // strlen(line) of a definition
-  uint64_t hash = 0;                   // the master's: index_hash of the name
-  const StringEntry* entry = nullptr;  // a translation's: the master entry of that name
+// One line of a language file as its scan leaves it, cut up in place: its content ending at a
+// zero, and for a definition its name (at `start`) and case name each ending at a zero too.
+// Offsets count from the start of the line but `start`, which counts from a base the scan is
+// given. A line with a text is a definition; of the others, the line's first byte tells:
+// '#', ' ', ';' and '\0' start comments, pragmas and blank lines, anything else a definition
+// without its ':'.
+template <typename Offset>
+struct LineOf {
+  union {
+    uint64_t hash;             // the master's: index_hash of the name
+    const StringEntry* entry;  // a translation's: the master entry of that name, or nullptr
+  };
+  Offset start;
+  Offset text;       // behind the definition's ':'; 0 where the line has none
+  Offset case_name;  // behind the name's first '.'; 0 where the line has none
+  Offset name_size;  // of a definition
 };
+// The record every line of a file gets at once, kept until its turn: small, for a buffer of
+// less than 4 GiB.
+using LineRecord = LineOf<uint32_t>;
+// A line handled as soon as it is scanned, of any length.
+using ScannedLine = LineOf<size_t>;
 
 // Scans lines without the state of the run, so that pieces of a file can be scanned on
 // several threads at once and handled in order afterwards. A translation's names are looked
@@ -31,28 +41,17 @@ class LineScanner {
   // found, which its next is mostly beside.
   LineScanner(const StringTable* master_table, const StringEntry* near)
       : table_(master_table), near_(near) {}
-  // Scan the line at `p` (before `end`, where the buffer's zero stands) into `out`; returns
-  // where the next line starts. `zero_free`: the bytes from `p` to `end` hold no zero, so that
-  // every line's content runs to its line feed.
-  char* scan(char* p, char* end, bool zero_free, ScannedLine& out);
+  // Scan the line at `p` (before `end`) into `out`, its start counted from `base`; returns
+  // where the next line starts. The line ends at a line feed before `end`, or at a zero at
+  // `end`. `zero_free`: the bytes from `p` to `end` hold no zero, so that every line's content
+  // runs to its line feed.
+  template <typename Line>
+  char* scan(char* base, char* p, char* end, bool zero_free, Line& out);
   bool master() const { return table_ == nullptr; }
 
  private:
   const StringTable* table_;
   const StringEntry* near_;
-};
-
-// A ScannedLine kept until its turn, in offsets from the start of the buffer, which is less
-// than 4 GiB long: a third of the pointers' size, as every line of a file gets one at once.
-struct LineRecord {
-  union {
-    uint64_t hash;
-    const StringEntry* entry;
-  };
-  uint32_t start;      // of the line
-  uint32_t text;       // from `start`; 0 where the line has none
-  uint32_t case_name;  // from `start`; 0 where the line has none
-  uint32_t name_size;
 };
 
 // The length of a line's content of `size` bytes without its trailing carriage returns, line
@@ -71,8 +70,5 @@ std::vector<char*> cut_at_line_ends(char* begin, char* end, size_t pieces);
 // piece of cut_at_line_ends does, or at the buffer's zero) into `out`, one record a line.
 void scan_piece(LineScanner& scanner, char* base, char* begin, char* end,
                 std::vector<LineRecord>& out);
-
-// The line `record` keeps, of the buffer at `base`.
-ScannedLine scanned_line(const LineRecord& record, char* base, bool master);
 
 }  // namespace lexicomp

@@ -11,13 +11,13 @@ namespace {
 // What a record says of its line, in the buffer its scan cut up: "start|line|name|case|text"
 // with '-' for what the line lacks, then the hash's or the entry's.
 std::string shown(const LineRecord& r, char* base, bool master) {
-  ScannedLine line = scanned_line(r, base, master);
-  std::string out = std::to_string(r.start) + "|" + line.line + "|";
-  if (line.text == nullptr) return out + "-";
-  out += std::string(line.line, line.name_size) + "|" +
-         (line.case_name != nullptr ? line.case_name : "-") + "|" + line.text;
-  if (master) return out + (line.hash == index_hash(line.line) ? "" : " (bad hash)");
-  return out + (line.entry != nullptr ? " =" + std::to_string(line.entry->id) : " =none");
+  const char* line = base + r.start;
+  std::string out = std::to_string(r.start) + "|" + line + "|";
+  if (r.text == 0) return out + "-";
+  out += std::string(line, r.name_size) + "|" + (r.case_name != 0 ? line + r.case_name : "-") +
+         "|" + (line + r.text);
+  if (master) return out + (r.hash == index_hash(line) ? "" : " (bad hash)");
+  return out + (r.entry != nullptr ? " =" + std::to_string(r.entry->id) : " =none");
 }
 
 // The records of `text` scanned in `pieces` pieces (against `table` unless null), shown, and
