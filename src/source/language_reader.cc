@@ -117,10 +117,6 @@ void handle_lines(Run& run, LintFileState* lint, bool master, Next next) {
   }
 }
 
-// A line mostly takes more than this many bytes: a piece's records get room for a line per
-// this many bytes at once, which they mostly never fill nor touch.
-constexpr size_t RECORD_BYTES_GUESS = 32;
-
 // How many lines ahead of the one handled its name's place in the name index is fetched.
 constexpr size_t PREFETCH_LINES = 8;
 
@@ -167,31 +163,33 @@ void read_lines(Run& run, TextBuffer& buffer, bool master) {
     });
   } else {
     // Lines are found, cut up and their names hashed (a translation's looked up) on several
-    // threads, then handled in order, each piece's records let go of once handled.
-    const std::vector<char*> cuts = cut_at_line_ends(base, end, pieces);
-    std::vector<std::vector<LineRecord>> records(pieces);
-    rethrow_first_failure(run_parts(run.workers, pieces, [&](size_t k) {
-      LineScanner scanner(names, k == 0 ? run.translation.last_found : nullptr);
-      records[k].reserve(static_cast<size_t>(cuts[k + 1] - cuts[k]) / RECORD_BYTES_GUESS);
-      scan_piece(scanner, base, cuts[k], cuts[k + 1], records[k]);
+    // threads, and handled in order from the first piece scanned on, each piece's records let
+    // go of once handled. Whichever thread takes the first part handles them.
+    PieceRecords scans(base, end, pieces, names, run.translation.last_found);
+    rethrow_first_failure(run_parts(run.workers, pieces, [&](size_t part) {
+      if (part != 0) {
+        scans.scan_untaken();
+        return;
+      }
+      size_t piece = 0;
+      size_t at = 0;
+      std::vector<LineRecord>* records = &scans.wait_for(0);
+      handle_lines(run, lint, master, [&](char*& line_base) -> const LineRecord* {
+        while (at == records->size()) {
+          std::vector<LineRecord>().swap(*records);
+          if (++piece == pieces) return nullptr;
+          records = &scans.wait_for(piece);
+          at = 0;
+        }
+        // The name index is read all over: each line waits for its position unless it was
+        // asked for a few lines ahead.
+        if (master && at + PREFETCH_LINES < records->size()) {
+          prefetch_position(run.master->table, (*records)[at + PREFETCH_LINES].hash);
+        }
+        line_base = base;
+        return &(*records)[at++];
+      });
     }));
-    size_t piece = 0;
-    size_t at = 0;
-    handle_lines(run, lint, master, [&](char*& line_base) -> const LineRecord* {
-      while (at == records[piece].size()) {
-        std::vector<LineRecord>().swap(records[piece]);
-        if (++piece == pieces) return nullptr;
-        at = 0;
-      }
-      const std::vector<LineRecord>& piece_records = records[piece];
-      // The name index is read all over: each line waits for its position unless it was
-      // asked for a few lines ahead.
-      if (master && at + PREFETCH_LINES < piece_records.size()) {
-        prefetch_position(run.master->table, piece_records[at + PREFETCH_LINES].hash);
-      }
-      line_base = base;
-      return &piece_records[at++];
-    });
   }
   if (lint != nullptr && !master) hint_near_names(run, first_unknown);
   if (lint != nullptr) lint_file_end(run.diag, *lint);

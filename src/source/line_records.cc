@@ -4,6 +4,14 @@
 #include <cstring>
 
 namespace lexicomp {
+namespace {
+
+// A line mostly takes more than this many bytes: a piece's records get room for a line per
+// this many bytes at once, which they mostly never fill nor touch.
+constexpr size_t RECORD_BYTES_GUESS = 32;
+
+}  // namespace
+
 size_t trimmed_size(const char* line, size_t size) {
   while (size > 0 && (line[size - 1] == '\r' || line[size - 1] == '\n' || line[size - 1] == ' ')) {
     --size;
@@ -97,6 +105,45 @@ void scan_piece(LineScanner& scanner, char* base, char* begin, char* end,
                 std::vector<LineRecord>& out) {
   const bool zero_free = std::memchr(begin, '\0', static_cast<size_t>(end - begin)) == nullptr;
   for (char* p = begin; p < end;) p = scanner.scan(base, p, end, zero_free, out.emplace_back());
+}
+
+PieceRecords::PieceRecords(char* base, char* end, size_t pieces, const StringTable* master_table,
+                           const StringEntry* near)
+    : base_(base),
+      cuts_(cut_at_line_ends(base, end, pieces)),
+      table_(master_table),
+      near_(near),
+      records_(pieces),
+      failures_(pieces),
+      scanned_(new std::atomic<bool>[pieces]()) {}
+
+void PieceRecords::scan(size_t k) {
+  try {
+    LineScanner scanner(table_, k == 0 ? near_ : nullptr);
+    records_[k].reserve(static_cast<size_t>(cuts_[k + 1] - cuts_[k]) / RECORD_BYTES_GUESS);
+    scan_piece(scanner, base_, cuts_[k], cuts_[k + 1], records_[k]);
+  } catch (...) {
+    failures_[k] = std::current_exception();
+  }
+  scanned_[k].store(true, std::memory_order_release);
+  scanned_[k].notify_all();
+}
+
+void PieceRecords::scan_untaken() {
+  for (size_t k; (k = next_.fetch_add(1)) < pieces();) scan(k);
+}
+
+std::vector<LineRecord>& PieceRecords::wait_for(size_t k) {
+  while (!scanned_[k].load(std::memory_order_acquire)) {
+    const size_t untaken = next_.fetch_add(1);
+    if (untaken < pieces()) {
+      scan(untaken);
+    } else {
+      scanned_[k].wait(false, std::memory_order_acquire);
+    }
+  }
+  if (failures_[k]) std::rethrow_exception(failures_[k]);
+  return records_[k];
 }
 
 }  // namespace lexicomp

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <memory>
 #include <vector>
 
 #include "strings/string_table.h"
@@ -70,5 +73,34 @@ std::vector<char*> cut_at_line_ends(char* begin, char* end, size_t pieces);
 // piece of cut_at_line_ends does, or at the buffer's zero) into `out`, one record a line.
 void scan_piece(LineScanner& scanner, char* base, char* begin, char* end,
                 std::vector<LineRecord>& out);
+
+// The records of a file's pieces, each scanned by the first thread to take it: the helpers
+// of the pass, or the pass that handles them in order when it comes to one no helper took,
+// so that it never waits for a thread that has not come. It handles the first pieces while
+// the others are scanned.
+class PieceRecords {
+ public:
+  // The `pieces` pieces of the buffer from `base` to `end`, scanned against `master_table`
+  // (null for a master file), the first from `near` on.
+  PieceRecords(char* base, char* end, size_t pieces, const StringTable* master_table,
+               const StringEntry* near);
+  // Scan the pieces no thread has taken, until none is left.
+  void scan_untaken();
+  // The records of piece `k`, scanned here when no thread has taken it yet, else once its
+  // scan is done; what the scan threw is thrown here.
+  std::vector<LineRecord>& wait_for(size_t k);
+  size_t pieces() const { return records_.size(); }
+
+ private:
+  void scan(size_t k);
+  char* base_;
+  std::vector<char*> cuts_;
+  const StringTable* table_;
+  const StringEntry* near_;
+  std::vector<std::vector<LineRecord>> records_;
+  std::vector<std::exception_ptr> failures_;
+  std::unique_ptr<std::atomic<bool>[]> scanned_;
+  std::atomic<size_t> next_{0};
+};
 
 }  // namespace lexicomp

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <string>
 #include <vector>
+
+#include "base/worker_pool.h"
 
 namespace lexicomp {
 namespace {
@@ -131,6 +134,42 @@ TEST(ScanLines, TranslationNamesAreFoundInEveryPiece) {
       one.substr(0, one.rfind("bytes ")));
   for (size_t pieces = 2; pieces <= text.size() + 2; ++pieces) {
     ASSERT_EQ(one, scan(text, pieces, &table)) << pieces << " pieces";
+  }
+}
+
+// Each piece is scanned once, by a helper or by the thread that waits for it, and the records
+// come in file order whoever scanned them: on a pool of several threads, on a pool with fewer
+// threads than pieces, and with no helper at all.
+TEST(PieceRecords, EachPieceOnceWhoeverScansIt) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) {
+    text += "S" + std::to_string(i) + (i % 7 == 0 ? ".c:x\r\n" : ":text\n");
+    if (i % 500 == 0) text += "# comment\n\nNOPE\n";
+  }
+  const std::string one = scan(text, 1, nullptr);
+  for (int32_t helpers : {0, 1, 3, 15}) {
+    SCOPED_TRACE(helpers);
+    WorkerPool workers(helpers);
+    for (size_t pieces : {2, 5, 16}) {
+      SCOPED_TRACE(pieces);
+      std::string bytes = text;
+      char* base = bytes.data();
+      PieceRecords scans(base, base + bytes.size(), pieces, nullptr, nullptr);
+      std::string got;
+      std::vector<std::exception_ptr> failures =
+          run_parts(helpers == 0 ? nullptr : &workers, pieces, [&](size_t part) {
+            if (part != 0) {
+              scans.scan_untaken();
+              return;
+            }
+            for (size_t k = 0; k < pieces; ++k) {
+              for (const LineRecord& r : scans.wait_for(k)) got += shown(r, base, true) + "\n";
+            }
+          });
+      EXPECT_EQ(pieces, failures.size());
+      EXPECT_EQ(failures.size(), first_failure(failures));
+      EXPECT_EQ(one, got + "bytes " + bytes);
+    }
   }
 }
 
