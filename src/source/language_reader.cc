@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -163,14 +164,10 @@ void read_lines(Run& run, TextBuffer& buffer, bool master) {
     });
   } else {
     // Lines are found, cut up and their names hashed (a translation's looked up) on several
-    // threads, and handled in order from the first piece scanned on, each piece's records let
-    // go of once handled. Whichever thread takes the first part handles them.
+    // threads, and handled in order on this one from the first piece scanned on, each piece's
+    // records let go of once handled.
     PieceRecords scans(base, end, pieces, names, run.translation.last_found);
-    rethrow_first_failure(run_parts(run.workers, pieces, [&](size_t part) {
-      if (part != 0) {
-        scans.scan_untaken();
-        return;
-      }
+    auto handle_pieces = [&] {
       size_t piece = 0;
       size_t at = 0;
       std::vector<LineRecord>* records = &scans.wait_for(0);
@@ -189,7 +186,20 @@ void read_lines(Run& run, TextBuffer& buffer, bool master) {
         line_base = base;
         return &(*records)[at++];
       });
+    };
+    // The first part this thread takes handles the lines; the others, and the helpers' parts,
+    // scan. Where the helpers took every part, the lines are handled once all are scanned.
+    const std::thread::id self = std::this_thread::get_id();
+    bool handled = false;
+    rethrow_first_failure(run_parts(run.workers, pieces, [&](size_t) {
+      if (std::this_thread::get_id() == self && !handled) {
+        handled = true;
+        handle_pieces();
+        return;
+      }
+      scans.scan_untaken();
     }));
+    if (!handled) handle_pieces();
   }
   if (lint != nullptr && !master) hint_near_names(run, first_unknown);
   if (lint != nullptr) lint_file_end(run.diag, *lint);

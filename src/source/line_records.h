@@ -76,7 +76,7 @@ void scan_piece(LineScanner& scanner, char* base, char* begin, char* end,
 
 // The records of a file's pieces, each scanned by the first thread to take it: the helpers
 // of the pass, or the pass that handles them in order when it comes to one no helper took,
-// so that it never waits for a thread that has not come. It handles the first pieces while
+// so that it never waits for a thread that has not come, and handles the first pieces while
 // the others are scanned.
 class PieceRecords {
  public:
