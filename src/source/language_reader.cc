@@ -170,10 +170,10 @@ void read_lines(Run& run, TextBuffer& buffer, bool master) {
     auto handle_pieces = [&] {
       size_t piece = 0;
       size_t at = 0;
-      std::vector<LineRecord>* records = &scans.wait_for(0);
+      LineRecords* records = &scans.wait_for(0);
       handle_lines(run, lint, master, [&](char*& line_base) -> const LineRecord* {
         while (at == records->size()) {
-          std::vector<LineRecord>().swap(*records);
+          LineRecords().swap(*records);
           if (++piece == pieces) return nullptr;
           records = &scans.wait_for(piece);
           at = 0;

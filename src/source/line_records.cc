@@ -1,7 +1,10 @@
 #include "source/line_records.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace lexicomp {
 namespace {
@@ -11,6 +14,14 @@ namespace {
 constexpr size_t RECORD_BYTES_GUESS = 32;
 
 }  // namespace
+
+void* map_pages(size_t bytes) {
+  void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (pages == MAP_FAILED) throw std::bad_alloc();
+  return pages;
+}
+
+void unmap_pages(void* pages, size_t bytes) { munmap(pages, bytes); }
 
 size_t trimmed_size(const char* line, size_t size) {
   while (size > 0 && (line[size - 1] == '\r' || line[size - 1] == '\n' || line[size - 1] == ' ')) {
@@ -101,8 +112,7 @@ std::vector<char*> cut_at_line_ends(char* begin, char* end, size_t pieces) {
   return cuts;
 }
 
-void scan_piece(LineScanner& scanner, char* base, char* begin, char* end,
-                std::vector<LineRecord>& out) {
+void scan_piece(LineScanner& scanner, char* base, char* begin, char* end, LineRecords& out) {
   const bool zero_free = std::memchr(begin, '\0', static_cast<size_t>(end - begin)) == nullptr;
   for (char* p = begin; p < end;) p = scanner.scan(base, p, end, zero_free, out.emplace_back());
 }
@@ -133,7 +143,7 @@ void PieceRecords::scan_untaken() {
   for (size_t k; (k = next_.fetch_add(1)) < pieces();) scan(k);
 }
 
-std::vector<LineRecord>& PieceRecords::wait_for(size_t k) {
+LineRecords& PieceRecords::wait_for(size_t k) {
   while (!scanned_[k].load(std::memory_order_acquire)) {
     const size_t untaken = next_.fetch_add(1);
     if (untaken < pieces()) {

@@ -57,6 +57,26 @@ class LineScanner {
   const StringEntry* near_;
 };
 
+// Pages of their own for `bytes`, zero until written; bad_alloc when the system gives none.
+void* map_pages(size_t bytes);
+void unmap_pages(void* pages, size_t bytes);
+
+// Memory of its own pages for the records of a piece, given back to the system as soon as
+// it is let go of: from malloc, the records of the master stayed resident through the run
+// that went on to read a translation, 1.5 MB of its peak.
+template <typename T>
+struct OwnPages {
+  using value_type = T;
+  OwnPages() = default;
+  template <typename U>
+  OwnPages(const OwnPages<U>&) {}
+  T* allocate(size_t count) { return static_cast<T*>(map_pages(count * sizeof(T))); }
+  void deallocate(T* items, size_t count) { unmap_pages(items, count * sizeof(T)); }
+  friend bool operator==(const OwnPages&, const OwnPages&) { return true; }
+};
+
+using LineRecords = std::vector<LineRecord, OwnPages<LineRecord>>;
+
 // The length of a line's content of `size` bytes without its trailing carriage returns, line
 // feeds and blanks. Tabs stay.
 size_t trimmed_size(const char* line, size_t size);
@@ -71,8 +91,7 @@ std::vector<char*> cut_at_line_ends(char* begin, char* end, size_t pieces);
 
 // Scan the lines of [begin, end) of the buffer at `base` (lines that end before `end`, as a
 // piece of cut_at_line_ends does, or at the buffer's zero) into `out`, one record a line.
-void scan_piece(LineScanner& scanner, char* base, char* begin, char* end,
-                std::vector<LineRecord>& out);
+void scan_piece(LineScanner& scanner, char* base, char* begin, char* end, LineRecords& out);
 
 // The records of a file's pieces, each scanned by the first thread to take it: the helpers
 // of the pass, or the pass that handles them in order when it comes to one no helper took,
@@ -88,7 +107,7 @@ class PieceRecords {
   void scan_untaken();
   // The records of piece `k`, scanned here when no thread has taken it yet, else once its
   // scan is done; what the scan threw is thrown here.
-  std::vector<LineRecord>& wait_for(size_t k);
+  LineRecords& wait_for(size_t k);
   size_t pieces() const { return records_.size(); }
 
  private:
@@ -97,7 +116,7 @@ class PieceRecords {
   std::vector<char*> cuts_;
   const StringTable* table_;
   const StringEntry* near_;
-  std::vector<std::vector<LineRecord>> records_;
+  std::vector<LineRecords> records_;
   std::vector<std::exception_ptr> failures_;
   std::unique_ptr<std::atomic<bool>[]> scanned_;
   std::atomic<size_t> next_{0};

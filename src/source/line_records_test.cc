@@ -40,7 +40,7 @@ std::string scan(const std::string& text, size_t pieces, const StringTable* tabl
       EXPECT_EQ('\n', cuts[k][-1]) << k;
     }
   }
-  std::vector<LineRecord> records;
+  LineRecords records;
   for (size_t k = 0; k + 1 < cuts.size(); ++k) {
     LineScanner scanner(table, nullptr);
     scan_piece(scanner, base, cuts[k], cuts[k + 1], records);
