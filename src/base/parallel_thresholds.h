@@ -16,6 +16,14 @@ namespace lexicomp {
 
 // The version pass's parse of the master texts.
 inline constexpr size_t PARSE_BYTES_PER_PART = 128 << 10;
+// The scan of a language file's lines before they are handled in order; below it a file is
+// scanned as its lines are handled, with no thread and no record. Chosen by timing whole runs
+// of one build that read the value from its environment, interleaved on 15 CPUs under a load
+// of 22 to 30: at 20,000 strings (31 runs) 32 to 128 KiB gave the master run 17.8 to 18.0 ms
+// and the translation run 22.5 to 22.9 ms, 256 KiB 18.2 and 24.0, 512 KiB 18.6 and 24.6, one
+// piece 19.2 and 26.5; at 6,000 strings (51 runs) every value was within the noise (master
+// 10.5 to 11.3 ms, translation 12.0 to 12.7 ms). The largest of the fastest values.
+inline constexpr size_t READ_BYTES_PER_PART = 128 << 10;
 // The encoding of a pack, counted in the bytes of the files it is encoded from.
 inline constexpr size_t PACK_BYTES_PER_PART = 256 << 10;
 // The PO texts of --export-po, counted in the bytes of the master's PO texts and the
@@ -29,6 +37,7 @@ inline constexpr size_t PACK_BYTES_PER_PART = 256 << 10;
 inline constexpr size_t PO_BYTES_PER_PART = 256 << 10;
 // A run starts a helper thread per this many bytes of its largest pass's input, the most any
 // pass can give work to.
-inline constexpr size_t BYTES_PER_HELPER = std::min(PARSE_BYTES_PER_PART, PACK_BYTES_PER_PART);
+inline constexpr size_t BYTES_PER_HELPER =
+    std::min({READ_BYTES_PER_PART, PARSE_BYTES_PER_PART, PACK_BYTES_PER_PART});
 
 }  // namespace lexicomp

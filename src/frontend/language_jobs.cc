@@ -147,6 +147,8 @@ TranslationStatus compile_translation(const JobGround& ground, const Master& mas
   RecordState state = RecordState::FATAL;
   std::vector<StaleString> stale;
   bool survived = survive_fatal(run->diag, [&] {
+    // The file's lines are scanned on the threads it has now; its pack, on those it has then.
+    run->threads = threads();
     read_language_bytes(*run, file, early != nullptr ? std::move(*early) : read_file_bytes(file),
                         false);
     if (ground.history != nullptr) judge_stale(*run, *ground.history, stale);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "base/parallel_thresholds.h"
 #include "base/worker_pool.h"
 #include "output/version_hash.h"
 #include "source/language_reader.h"
@@ -283,6 +284,81 @@ TEST(LanguagePack, ThreadsChangeNothing) {
       EXPECT_EQ(one.fatal, many.fatal);
       if (fatal_at == -1) {
         EXPECT_LT(1u, many.pieces);
+      }
+    }
+  }
+}
+
+// Files large enough to be read in pieces on several threads, with every kind of line and
+// fault among their lines, in every piece: one thread and several give the same bytes,
+// messages, counts and end line, kept going or not, with --lint or not, and a fatal line
+// ends the messages where one thread stops.
+TEST(LanguagePack, ReadingOnThreadsChangesNothing) {
+  auto files = [](int fatal_at, std::string& master, std::string& translation) {
+    master = "##case nom\n";
+    translation = "##case nom acc\n";
+    for (int i = 0; i < 6000; ++i) {
+      std::string name = "S" + std::to_string(i);
+      master += name + ":{NUM} a master text long enough to need threads " + std::to_string(i) +
+                (i % 7 == 0 ? " \r\n" : "\n");
+      if (i % 500 == 3) master += "# a comment\n; another\n\n  S1:indented\n";
+      if (i % 700 == 5) master += name + " no colon\n" + name + ":twice\n";
+      if (i % 900 == 9) master += name + ".nom:{NUM} nom\n";
+      if (i == fatal_at) master += "##nosuch pragma\n";
+      if (i % 4 == 0) continue;
+      const char* own =
+          i % 999 == 0 ? "{NUM} {NBSP x}"
+                       : "{NUM} eine Übersetzung, lang genug, um auf Threads gelesen zu werden";
+      translation += name + ":" + own + (i % 5 == 0 ? "\r\n" : "\n");
+      if (i % 600 == 1) translation += "S" + std::to_string(i + 100000) + ":unknown\n";
+      if (i % 800 == 2) translation += name + ".acc:{NUM} akk\nno colon\n" + name + ":again\n";
+      if (i == fatal_at + 1) translation += "##plural 99\n";
+    }
+    translation += "S1:no final line feed";
+  };
+  auto read = [&](int fatal_at, bool keep_going, bool lint, int32_t threads) {
+    std::string master;
+    std::string translation;
+    files(fatal_at, master, translation);
+    // Both are read in pieces on three threads or more.
+    EXPECT_LT(2 * READ_BYTES_PER_PART, master.size());
+    EXPECT_LT(2 * READ_BYTES_PER_PART, translation.size());
+    Options options;
+    options.keep_going = keep_going;
+    options.lint = lint;
+    TestRun t(options);
+    t.diag.keep_going = keep_going;
+    WorkerPool workers(threads - 1);
+    t.run.threads = threads;
+    t.run.workers = &workers;
+    std::string out;
+    try {
+      read_translation(t, master, translation);
+      out = hex(language_pack_bytes(t.run, UNTRANSLATED_WARNING));
+    } catch (const FatalError&) {
+      out = "fatal";
+    }
+    return out + "\n" + t.messages + std::to_string(t.diag.warning_count) + " " +
+           std::to_string(t.diag.error_count) + " " + t.diag.current_file + ":" +
+           std::to_string(t.diag.current_line);
+  };
+  for (int fatal_at : {-1, 4000}) {
+    for (bool keep_going : {false, true}) {
+      for (bool lint : {false, true}) {
+        SCOPED_TRACE(std::to_string(fatal_at) + (keep_going ? " kept going" : "") +
+                     (lint ? " --lint" : ""));
+        const std::string one = read(fatal_at, keep_going, lint, 1);
+        // Each fault is there to be told, and a fatal line without --keep-going ends the run
+        // in the master.
+        EXPECT_NE(std::string::npos, one.find("lang/english.txt:12: Error: Line has no ':'"));
+        const bool ended = fatal_at != -1 && !keep_going;
+        EXPECT_EQ(ended, one.rfind("fatal", 0) == 0);
+        EXPECT_EQ(!ended, one.find("lang/xx.txt:3: Warning: String name 'S100001' does not "
+                                   "exist in master file") != std::string::npos);
+        for (int32_t threads : {2, 3, 8}) {
+          SCOPED_TRACE(threads);
+          EXPECT_EQ(one, read(fatal_at, keep_going, lint, threads));
+        }
       }
     }
   }

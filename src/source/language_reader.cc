@@ -1,14 +1,20 @@
 #include "source/language_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
+#include "base/parallel_thresholds.h"
+#include "base/worker_pool.h"
 #include "lint/lint.h"
+#include "source/line_records.h"
 #include "source/master_rules.h"
 #include "source/pragmas.h"
 #include "source/translation_rules.h"
@@ -16,37 +22,24 @@
 namespace lexicomp {
 namespace {
 
-// Name, case name and text of a definition line; false (after the error) without a ':'.
-bool split_definition(Run& run, char* line, bool master, Definition& out) {
-  char* colon = std::strchr(line, ':');
-  if (colon == nullptr) {
-    run.diag.report_error("Line has no ':' delimiter");
-    return false;
-  }
-  // Only the name's end is trimmed: a leading tab is part of the name.
-  char* name_end = colon;
-  while (name_end > line && (name_end[-1] == ' ' || name_end[-1] == '\t')) --name_end;
-  *name_end = '\0';
-
-  char* dot = std::strchr(line, '.');
-  if (dot != nullptr) *dot = '\0';
-
+// The definition of a scanned line that has a text, at `line`.
+template <typename Line>
+Definition split_definition(Run& run, const Line& scanned, char* line, bool master) {
+  Definition out;
   out.name = line;
-  out.name_size = static_cast<size_t>((dot != nullptr ? dot : name_end) - line);
-  const StringTable& table = run.master->table;
-  out.hash = 0;
-  out.entry = nullptr;
+  out.name_size = scanned.name_size;
+  out.case_name = scanned.case_name != 0 ? line + scanned.case_name : nullptr;
+  out.text = line + scanned.text;
   out.index_position = NO_POSITION;
-  // A translation's lines are looked for where the last one was found, first.
-  if (!master) out.entry = find_string_near(table, run.translation.last_found, line, out.name_size);
-  if (out.entry == nullptr) {
-    out.hash = index_hash(line, out.name_size);
-    out.entry = find_string(table, line, out.hash, out.index_position);
+  if (master) {
+    out.hash = scanned.hash;
+    out.entry = find_string(run.master->table, line, scanned.hash, out.index_position);
+    return out;
   }
-  if (!master && out.entry != nullptr) run.translation.last_found = out.entry;
-  out.case_name = dot != nullptr ? dot + 1 : nullptr;
-  out.text = colon + 1;
-  return true;
+  out.hash = 0;
+  out.entry = scanned.entry;
+  if (out.entry != nullptr) run.translation.last_found = out.entry;
+  return out;
 }
 
 // What --lint looks at in a definition: its text, and the name a new master string adds to
@@ -72,30 +65,67 @@ void lint_indented_line(Run& run, const char* line, bool master) {
   if (defines) lint_ignored_definition(run.diag, with_case);
 }
 
-// Classify one trimmed, writable line as comment, pragma or definition and handle it.
+// Handle one scanned line, of the buffer at `base`: a comment, a pragma or a definition.
 // `lint` is the lint state of the file, null unless --lint.
-void handle_line(Run& run, LintFileState* lint, char* line, bool master) {
-  switch (line[0]) {
-    case '#':
-      if (line[1] == '#' && line[2] != '#') apply_pragma(run, line + 2);
-      return;
-    case ' ':
-      if (lint != nullptr) lint_indented_line(run, line, master);
-      return;
-    case ';':
-    case '\0':
-      return;
-    default:
-      break;
+template <typename Line>
+void handle_line(Run& run, LintFileState* lint, const Line& scanned, char* base, bool master) {
+  char* line = base + scanned.start;
+  // A definition's name may be cut down to nothing: only lines without a text are told apart
+  // by their first byte.
+  if (scanned.text == 0) {
+    switch (line[0]) {
+      case '#':
+        if (line[1] == '#' && line[2] != '#') apply_pragma(run, line + 2);
+        return;
+      case ' ':
+        if (lint != nullptr) lint_indented_line(run, line, master);
+        return;
+      case ';':
+      case '\0':
+        return;
+      default:
+        run.diag.report_error("Line has no ':' delimiter");
+        return;
+    }
   }
-  Definition definition;
-  if (!split_definition(run, line, master, definition)) return;
+  Definition definition = split_definition(run, scanned, line, master);
   if (lint != nullptr) lint_definition(run, *lint, definition, master);
   if (master) {
     apply_master_rules(run, definition);
   } else {
     apply_translation_rules(run, definition);
   }
+}
+
+// Handle the lines that `next()` gives in turn, each with the base its start counts from,
+// until it gives none, counting them.
+template <typename Next>
+void handle_lines(Run& run, LintFileState* lint, bool master, Next next) {
+  char* base = nullptr;
+  for (;;) {
+    // Kept going, a fatal problem ends only its line: the loop goes on behind it. The catch
+    // stays out of the loop, which runs once per line.
+    try {
+      while (const auto* line = next(base)) {
+        handle_line(run, lint, *line, base, master);
+        ++run.diag.current_line;
+      }
+      return;
+    } catch (const FatalError&) {
+      if (!run.diag.keep_going) throw;
+      ++run.diag.current_line;
+    }
+  }
+}
+
+// How many lines ahead of the one handled its name's place in the name index is fetched.
+constexpr size_t PREFETCH_LINES = 8;
+
+// How many pieces the lines of a file of `size` bytes are scanned in: one, scanned as the
+// lines are handled, unless there are threads to share them and each gets enough.
+size_t scan_pieces(const Run& run, size_t size) {
+  if (run.workers == nullptr || size > MAX_RECORDED_BYTES) return 1;
+  return std::min(static_cast<size_t>(std::max(run.threads, 1)), 1 + size / READ_BYTES_PER_PART);
 }
 
 // Handle the lines of `buffer` in place. A line ends after a line feed, whatever its length,
@@ -115,35 +145,61 @@ void read_lines(Run& run, TextBuffer& buffer, bool master) {
     lint_file_characters(run.diag, bytes);
   }
   run.diag.current_line = 1;
-  char* p = buffer.data();
-  char* end = p + buffer.size();
-  // Lines are cut up in place, but only inside themselves: in a file without a zero byte
-  // (any but an odd one) every line's content runs to its line feed, with no search for it.
-  const bool zero_free = std::memchr(p, '\0', buffer.size()) == nullptr;
-  char* next = p;
-  while (p < end) {
-    // Kept going, a fatal problem ends only its line: the loop goes on behind it. The catch
-    // stays out of the loop, which runs once per line.
-    try {
-      while (p < end) {
-        char* line_feed = static_cast<char*>(std::memchr(p, '\n', end - p));
-        next = end;  // the string's own terminator ends a last line without a line feed
-        if (line_feed != nullptr) {
-          *line_feed = '\0';
-          next = line_feed + 1;
+  char* base = buffer.data();
+  char* end = base + buffer.size();
+  const StringTable* names = master ? nullptr : &run.master->table;
+  const size_t pieces = scan_pieces(run, buffer.size());
+  if (pieces == 1) {
+    LineScanner scanner(names, run.translation.last_found);
+    // In a file without a zero byte (any but an odd one) every line's content runs to its
+    // line feed, with no search for it.
+    const bool zero_free = std::memchr(base, '\0', buffer.size()) == nullptr;
+    char* p = base;
+    ScannedLine line;
+    handle_lines(run, lint, master, [&](char*& line_base) -> const ScannedLine* {
+      if (p >= end) return nullptr;
+      line_base = p;
+      p = scanner.scan(p, p, end, zero_free, line);
+      return &line;
+    });
+  } else {
+    // Lines are found, cut up and their names hashed (a translation's looked up) on several
+    // threads, and handled in order on this one from the first piece scanned on, each piece's
+    // records let go of once handled.
+    PieceRecords scans(base, end, pieces, names, run.translation.last_found);
+    auto handle_pieces = [&] {
+      size_t piece = 0;
+      size_t at = 0;
+      LineRecords* records = &scans.wait_for(0);
+      handle_lines(run, lint, master, [&](char*& line_base) -> const LineRecord* {
+        while (at == records->size()) {
+          LineRecords().swap(*records);
+          if (++piece == pieces) return nullptr;
+          records = &scans.wait_for(piece);
+          at = 0;
         }
-        trim_line_end(p, zero_free
-                             ? static_cast<size_t>((line_feed != nullptr ? line_feed : end) - p)
-                             : std::strlen(p));
-        handle_line(run, lint, p, master);
-        ++run.diag.current_line;
-        p = next;
+        // The name index is read all over: each line waits for its position unless it was
+        // asked for a few lines ahead.
+        if (master && at + PREFETCH_LINES < records->size()) {
+          prefetch_position(run.master->table, (*records)[at + PREFETCH_LINES].hash);
+        }
+        line_base = base;
+        return &(*records)[at++];
+      });
+    };
+    // The first part this thread takes handles the lines; the others, and the helpers' parts,
+    // scan. Where the helpers took every part, the lines are handled once all are scanned.
+    const std::thread::id self = std::this_thread::get_id();
+    bool handled = false;
+    rethrow_first_failure(run_parts(run.workers, pieces, [&](size_t) {
+      if (std::this_thread::get_id() == self && !handled) {
+        handled = true;
+        handle_pieces();
+        return;
       }
-    } catch (const FatalError&) {
-      if (!run.diag.keep_going) throw;
-      ++run.diag.current_line;
-      p = next;
-    }
+      scans.scan_untaken();
+    }));
+    if (!handled) handle_pieces();
   }
   if (lint != nullptr && !master) hint_near_names(run, first_unknown);
   if (lint != nullptr) lint_file_end(run.diag, *lint);
@@ -166,15 +222,7 @@ TextBuffer& start_file(Run& run, const std::string& name, bool master) {
 
 }  // namespace
 
-void trim_line_end(char* line) { trim_line_end(line, std::strlen(line)); }
-
-void trim_line_end(char* line, size_t length) {
-  while (length > 0 &&
-         (line[length - 1] == '\r' || line[length - 1] == '\n' || line[length - 1] == ' ')) {
-    --length;
-  }
-  line[length] = '\0';
-}
+void trim_line_end(char* line) { line[trimmed_size(line, std::strlen(line))] = '\0'; }
 
 void read_language_text(Run& run, const std::string& name, std::string_view text, bool master) {
   TextBuffer& buffer = start_file(run, name, master);

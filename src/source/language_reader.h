@@ -21,7 +21,5 @@ void read_language_text(Run& run, const std::string& name, std::string_view text
 
 // Remove trailing carriage returns, line feeds and blanks in place. Tabs stay.
 void trim_line_end(char* line);
-// The same for a line whose strlen is known to be `length`.
-void trim_line_end(char* line, size_t length);
 
 }  // namespace lexicomp

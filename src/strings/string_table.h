@@ -211,6 +211,12 @@ inline const StringEntry* find_string(const StringTable& table, const char* name
   }
 }
 
+// Ask for the position find_string(table, name, hash) starts at to be fetched into the cache:
+// a reader that knows the hashes of the names to come does not wait for each in turn.
+inline void prefetch_position(const StringTable& table, uint64_t hash) {
+  __builtin_prefetch(table.name_index.data() + (hash & table.index_mask));
+}
+
 // The entry named `name` (of strlen `size`) when it is `near` or one of the few ids behind it,
 // else nullptr, and find_string must be asked. A translation mostly follows its master's order,
 // so its next name is usually there, found without the index's reads all over memory.

@@ -134,6 +134,38 @@ TEST(AllRun, GivesWhatTheSeparateRunsGive) {
   }
 }
 
+// Files large enough that their lines are read in pieces on several threads, with faults
+// all through them: one thread and many give the same packs, header and messages.
+TEST(AllRun, FilesReadOnManyThreadsGiveWhatOneGives) {
+  std::string master = "##plural 0\n##case nom\n";
+  std::string de = "##case nom akk\n";
+  std::string fr;
+  for (int i = 0; i < 8000; ++i) {
+    std::string name = "STR_" + std::to_string(i);
+    master += name + ":{NUM} text of a master string, long enough to need threads\n";
+    if (i % 1000 == 1) master += "# comment\n\n" + name + ".nom:{NUM} nom\r\n";
+    if (i % 3 != 0) de += name + ":{NUM} deutscher Text, lang genug\r\n";
+    if (i % 1100 == 2) de += name + ".akk:{NUM} akk\nSTR_NONE_" + name + ":x\nno colon\n";
+    if (i % 2 == 0) fr += name + ":{NUM} texte, assez long pour les threads\n";
+    if (i % 1300 == 4) fr += name + ":{STRING} faux\n";
+  }
+  Outcome outcomes[2];
+  const char* jobs[] = {"--jobs=1", "--jobs=8"};
+  for (int k = 0; k < 2; ++k) {
+    Workspace ws;
+    ws.write("lang/english.txt", master);
+    ws.write("lang/de.txt", de);
+    ws.write("lang/fr.txt", fr + "STR_1:last line without a line feed");
+    outcomes[k] = all_run(ws, {"--all", "-t", jobs[k]});
+  }
+  EXPECT_NE(std::string::npos, outcomes[0].err.find("lang/de.txt:5: Warning: String name"));
+  EXPECT_NE(std::string::npos, outcomes[0].err.find("lang/de.txt:6: Error: Line has no"));
+  EXPECT_NE(std::string::npos, outcomes[0].err.find("lang/fr.txt:4: Error: "));
+  EXPECT_EQ(outcomes[0].status, outcomes[1].status);
+  EXPECT_EQ(outcomes[0].err, outcomes[1].err);
+  EXPECT_EQ(outcomes[0].files, outcomes[1].files);
+}
+
 TEST(AllRun, AFatalMasterEndsTheRun) {
   Workspace ws;
   fill(ws, std::string(MASTER) + "##plural 99\n");
