@@ -324,6 +324,9 @@ PackLayout read_pack_layout(std::string_view bytes, Diagnostics& diag) {
 std::vector<Piece> decode_text(std::string_view text, uint32_t id, size_t offset,
                                Diagnostics& diag) {
   std::vector<Piece> pieces;
+  // Most texts are a few runs of characters between commands: room for them at once spares
+  // the growth of every text's list one piece at a time.
+  pieces.reserve(std::min<size_t>(text.size(), 8));
   ByteCursor c(text);
   while (c.left() > 0) {
     size_t start = c.at();
