@@ -162,15 +162,28 @@ json change(const std::string& uri, int version, int line, int from, int to_line
           {"contentChanges", {{{"range", range}, {"text", text}}}}};
 }
 
-TEST(LanguageServer, PublishesWhatCheckKeepGoingSaysAndFollowsEditsAndTheMaster) {
+// The master and GERMAN on disk, and a client that opened GERMAN and was given its first
+// diagnostics (null when none came).
+struct GermanOpened {
+  GermanOpened() : client(with_files(ws)), uri(uri_of(ws, "lang/de.txt")) {
+    client.initialize(ws);
+    client.notify("textDocument/didOpen", text_document(uri, GERMAN));
+    first = client.diagnostics(uri);
+  }
+  static const Workspace& with_files(const Workspace& files) {
+    files.write("lang/english.txt", MASTER);
+    files.write("lang/de.txt", GERMAN);
+    return files;
+  }
   Workspace ws;
-  ws.write("lang/english.txt", MASTER);
-  ws.write("lang/de.txt", GERMAN);
-  Client client(ws);
-  client.initialize(ws);
-  const std::string uri = uri_of(ws, "lang/de.txt");
-  client.notify("textDocument/didOpen", text_document(uri, GERMAN));
-  json first = client.diagnostics(uri);
+  Client client;
+  std::string uri;
+  json first;
+};
+
+TEST(LanguageServer, PublishesWhatCheckKeepGoingSaysAndFollowsEditsAndTheMaster) {
+  GermanOpened opened;
+  auto& [ws, client, uri, first] = opened;
   ASSERT_FALSE(first.is_null());
   std::vector<Shown> expected = cli_diagnostics(ws.path(), "lang/de.txt");
   ASSERT_EQ(expected.size(), 5u);
@@ -217,14 +230,8 @@ TEST(LanguageServer, PublishesWhatCheckKeepGoingSaysAndFollowsEditsAndTheMaster)
 }
 
 TEST(LanguageServer, AMasterRewrittenWithinOneTimeStampIsReadAgainOnSave) {
-  Workspace ws;
-  ws.write("lang/english.txt", MASTER);
-  ws.write("lang/de.txt", GERMAN);
-  Client client(ws);
-  client.initialize(ws);
-  const std::string uri = uri_of(ws, "lang/de.txt");
-  client.notify("textDocument/didOpen", text_document(uri, GERMAN));
-  json first = client.diagnostics(uri);
+  GermanOpened opened;
+  auto& [ws, client, uri, first] = opened;
   ASSERT_FALSE(first.is_null());
   // STR_EXTRA becomes STR_BOGUS in place: the same size, inode and time stamp, as a coarse
   // clock or a tool that keeps times would leave it. Only the save says it changed.

@@ -25,17 +25,22 @@ vim.cmd("edit lang/de.txt")
 local de = vim.api.nvim_get_current_buf()
 vim.lsp.buf_attach_client(de, client_id)
 
+-- Diagnostics as {line, severity, message}, sorted by line, then message.
+local function in_line_order(out)
+  table.sort(out, function(a, b)
+    if a[1] ~= b[1] then return a[1] < b[1] end
+    return a[3] < b[3]
+  end)
+  return out
+end
+
 -- Line (from 0), severity and message of what the client holds, in line order.
 local function held(buf)
   local out = {}
   for _, d in ipairs(vim.diagnostic.get(buf)) do
     table.insert(out, { d.lnum, d.severity, d.message })
   end
-  table.sort(out, function(a, b)
-    if a[1] ~= b[1] then return a[1] < b[1] end
-    return a[3] < b[3]
-  end)
-  return out
+  return in_line_order(out)
 end
 
 -- What --check --keep-going --diagnostics=json says of `file` in directory `where`, shown the
@@ -50,11 +55,7 @@ local function cli(where, file)
       table.insert(out, { math.max(d.line - 1, 0), d.level == "warning" and 2 or 1, d.message })
     end
   end
-  table.sort(out, function(a, b)
-    if a[1] ~= b[1] then return a[1] < b[1] end
-    return a[3] < b[3]
-  end)
-  return out
+  return in_line_order(out)
 end
 
 local function wait_for_change(buf, before)
