@@ -15,6 +15,7 @@
 #include "output/choices.h"
 #include "po/master_line_order.h"
 #include "po/po_writer.h"
+#include "source/line_records.h"
 
 namespace lexicomp {
 namespace {
@@ -161,10 +162,7 @@ std::vector<size_t> line_starts(std::string_view bytes) {
 
 // Line `number` as the reader sees it: to its line feed, its content to a first zero byte.
 std::string_view line_of(std::string_view bytes, const std::vector<size_t>& starts, size_t number) {
-  std::string_view line = bytes.substr(starts[number], starts[number + 1] - 1 - starts[number]);
-  line = line.substr(0, line.find('\0'));
-  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.remove_suffix(1);
-  return line;
+  return line_content(bytes.substr(starts[number], starts[number + 1] - 1 - starts[number]));
 }
 
 // The template's entries of the strings `view.order[first, end)` into `part`, and the views

@@ -24,6 +24,7 @@
 #include "po/master_line_order.h"
 #include "po/po_reader.h"
 #include "source/language_reader.h"
+#include "source/line_records.h"
 
 namespace lexicomp {
 namespace {
@@ -43,11 +44,7 @@ std::vector<FileLine> split_lines(std::string_view bytes) {
     size_t end = bytes.find('\n');
     FileLine line;
     line.bytes = bytes.substr(0, end == std::string_view::npos ? end : end + 1);
-    std::string_view content = line.bytes.substr(0, line.bytes.find('\0'));
-    while (!content.empty() &&
-           (content.back() == '\n' || content.back() == '\r' || content.back() == ' ')) {
-      content.remove_suffix(1);
-    }
+    std::string_view content = line_content(line.bytes);
     size_t colon = content.find(':');
     if (colon != std::string_view::npos) {
       line.text_start = colon + 1;

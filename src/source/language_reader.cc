@@ -222,8 +222,6 @@ TextBuffer& start_file(Run& run, const std::string& name, bool master) {
 
 }  // namespace
 
-void trim_line_end(char* line) { line[trimmed_size(line, std::strlen(line))] = '\0'; }
-
 void read_language_text(Run& run, const std::string& name, std::string_view text, bool master) {
   TextBuffer& buffer = start_file(run, name, master);
   buffer = TextBuffer(text);

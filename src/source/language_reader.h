@@ -19,7 +19,4 @@ void read_language_bytes(Run& run, const std::string& path, FileBytes bytes, boo
 // The same on text already in memory, with `name` as the file name in messages.
 void read_language_text(Run& run, const std::string& name, std::string_view text, bool master);
 
-// Remove trailing carriage returns, line feeds and blanks in place. Tabs stay.
-void trim_line_end(char* line);
-
 }  // namespace lexicomp

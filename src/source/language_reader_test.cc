@@ -323,18 +323,5 @@ TEST(ReadLanguageFile, BytesReadAheadAreReadLater) {
   EXPECT_EQ("lang/xx.txt:0: FATAL: Cannot open file\n", t.messages);
 }
 
-TEST(TrimLineEnd, RemovesOnlyLineEndsAndBlanks) {
-  const struct {
-    const char* in;
-    const char* out;
-  } cases[] = {{"", ""}, {"a \r\n", "a"}, {" \n\r ", ""}, {"a\t ", "a\t"}, {"a\tb", "a\tb"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.in);
-    std::string line = c.in;
-    trim_line_end(line.data());
-    EXPECT_STREQ(c.out, line.c_str());
-  }
-}
-
 }  // namespace
 }  // namespace lexicomp

@@ -30,6 +30,11 @@ size_t trimmed_size(const char* line, size_t size) {
   return size;
 }
 
+std::string_view line_content(std::string_view line) {
+  line = line.substr(0, line.find('\0'));
+  return line.substr(0, trimmed_size(line.data(), line.size()));
+}
+
 template <typename Line>
 char* LineScanner::scan(char* base, char* p, char* end, bool zero_free, Line& out) {
   using Offset = decltype(out.start);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "strings/string_table.h"
@@ -80,6 +81,9 @@ using LineRecords = std::vector<LineRecord, OwnPages<LineRecord>>;
 // The length of a line's content of `size` bytes without its trailing carriage returns, line
 // feeds and blanks. Tabs stay.
 size_t trimmed_size(const char* line, size_t size);
+
+// A line's content as the reader takes it: up to its first zero byte, then trimmed as above.
+std::string_view line_content(std::string_view line);
 
 // The largest buffer whose lines LineRecord can hold.
 inline constexpr size_t MAX_RECORDED_BYTES = UINT32_MAX;

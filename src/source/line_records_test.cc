@@ -173,5 +173,16 @@ TEST(PieceRecords, EachPieceOnceWhoeverScansIt) {
   }
 }
 
+TEST(LineContent, RemovesOnlyLineEndsAndBlanks) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {{"", ""}, {"a \r\n", "a"}, {" \n\r ", ""}, {"a\t ", "a\t"}, {"a\tb", "a\tb"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(c.out, line_content(c.in));
+  }
+}
+
 }  // namespace
 }  // namespace lexicomp
