@@ -15,13 +15,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lexicomp::LanguageServer server("/nonexistent/lexicomp-fuzz");
   lexicomp::MessageReader reader;
   std::vector<std::string> out;
-  // The first byte says how the stream is cut, so that pieces of every size are tried.
-  const size_t piece = size == 0 ? 1 : 1 + static_cast<unsigned char>(bytes[0]) % 64;
+  // The input's length says how the stream is cut, so that pieces of every size are tried. (Its
+  // first byte, as before, is the 'C' of a header in nearly every input: 4 bytes at a time.)
+  const size_t piece = 1 + size % 64;
   for (size_t at = 0; at < bytes.size() && !server.exited(); at += piece) {
     reader.feed(bytes.substr(at, piece));
     lexicomp::Frame frame;
-    while (!server.exited() && reader.next(frame)) server.handle(frame, out);
-    server.publish_pending(out);
+    bool handled = false;
+    while (!server.exited() && reader.next(frame)) {
+      server.handle(frame, out);
+      handled = true;
+    }
+    // As the server publishes once the input pauses: after a piece that changed nothing, a
+    // publish would find nothing to do.
+    if (handled) server.publish_pending(out);
     out.clear();
   }
   return 0;

@@ -1,7 +1,6 @@
 #include "lsp/framing.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace lexicomp {
 namespace {
@@ -9,7 +8,8 @@ namespace {
 constexpr std::string_view LENGTH_HEADER = "content-length:";
 constexpr std::string_view HEADER_END = "\r\n\r\n";
 
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+// ASCII only, as header names are; std::tolower was a library call for every byte searched.
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Where "Content-Length:" starts in `text` at or after `from`, in any letter case.
 size_t find_length_header(std::string_view text, size_t from) {

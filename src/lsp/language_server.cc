@@ -8,6 +8,7 @@
 #include "lsp/definition.h"
 #include "lsp/hover.h"
 #include "lsp/positions.h"
+#include "lsp/reply_bodies.h"
 #include "lsp/uris.h"
 
 namespace lexicomp {
@@ -31,15 +32,6 @@ struct RpcError {
   int code;
   std::string message;
 };
-
-// Bodies go out as UTF-8; a byte that is not (a file name's) becomes U+FFFD.
-std::string body_of(const json& message) {
-  return message.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-json error_reply(const json& id, int code, const std::string& message) {
-  return {{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}};
-}
 
 const std::vector<std::string> NOTIFICATIONS = {"initialized",
                                                 "exit",
@@ -110,14 +102,14 @@ LanguageServer::LanguageServer(std::string root) : root_(std::move(root)) {}
 
 void LanguageServer::handle(Frame& frame, std::vector<std::string>& out) {
   if (!frame.ok) {
-    out.push_back(body_of(error_reply(nullptr, PARSE_ERROR, frame.fault)));
+    out.push_back(error_body(nullptr, PARSE_ERROR, frame.fault));
     return;
   }
   json message = json::parse(frame.body, nullptr, false);
   // The body is not needed once parsed.
   std::string().swap(frame.body);
   if (message.is_discarded()) {
-    out.push_back(body_of(error_reply(nullptr, PARSE_ERROR, "the message is not valid JSON")));
+    out.push_back(error_body(nullptr, PARSE_ERROR, "the message is not valid JSON"));
     return;
   }
   dispatch(message, out);
@@ -130,7 +122,7 @@ void LanguageServer::dispatch(json& message, std::vector<std::string>& out) {
     id = message["id"];
   }
   auto refuse = [&](int code, const std::string& text) {
-    out.push_back(body_of(error_reply(id, code, text)));
+    out.push_back(error_body(id, code, text));
   };
   if (!message.is_object() || message.value("jsonrpc", json()) != "2.0" ||
       (has_id && id.is_null())) {
