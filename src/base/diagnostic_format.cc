@@ -92,6 +92,13 @@ std::string format_diagnostic(DiagnosticFormat format, std::string_view path_pre
   std::string out;
   // Room for the plain form at once; the escaped forms grow past it only for odd bytes.
   out.reserve(path_prefix.size() + file.size() + message.size() + language.size() + 64);
+  append_diagnostic(out, format, path_prefix, file, line, level, message, language);
+  return out;
+}
+
+void append_diagnostic(std::string& out, DiagnosticFormat format, std::string_view path_prefix,
+                       std::string_view file, int32_t line, DiagnosticLevel level,
+                       std::string_view message, std::string_view language) {
   switch (format) {
     case DiagnosticFormat::TEXT:
       out += file;
@@ -140,7 +147,6 @@ std::string format_diagnostic(DiagnosticFormat format, std::string_view path_pre
       break;
   }
   out += '\n';
-  return out;
 }
 
 std::string github_escape_data(std::string_view text) {

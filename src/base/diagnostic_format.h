@@ -16,6 +16,11 @@ enum class DiagnosticLevel { WARNING, ERROR, FATAL };
 std::string format_diagnostic(DiagnosticFormat format, std::string_view path_prefix,
                               std::string_view file, int32_t line, DiagnosticLevel level,
                               std::string_view message, std::string_view language = {});
+// The same line appended to `out`, which grows as a string grows: a run's messages go into
+// one string, or one buffer of a thread, rather than a string of their own each.
+void append_diagnostic(std::string& out, DiagnosticFormat format, std::string_view path_prefix,
+                       std::string_view file, int32_t line, DiagnosticLevel level,
+                       std::string_view message, std::string_view language = {});
 
 // Append `bytes` as a JSON string literal with its quotes. Control characters are escaped and
 // every byte that is not part of a valid UTF-8 sequence becomes U+FFFD, so the result is

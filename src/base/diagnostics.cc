@@ -37,18 +37,31 @@ void Diagnostics::emit_line(DiagnosticLevel level, std::string_view message) {
   if (recorded != nullptr && level != DiagnosticLevel::WARNING) {
     recorded->push_back({level, file, current_line, std::string(message)});
   }
-  std::string lines = formatted(level, file, message);
   if (held != nullptr) {
+    std::string lines;
+    append_formatted(lines, level, file, message);
     held->push_back({file, current_line, std::move(lines)});
     return;
   }
+  if (capture != nullptr) {
+    append_formatted(*capture, level, file, message);
+    return;
+  }
+  // One buffer per thread for the lines it prints: a run that warns about every untranslated
+  // string made and freed a string for each.
+  thread_local std::string lines;
+  lines.clear();
+  append_formatted(lines, level, file, message);
   print_formatted(lines);
+  // A message that quotes a huge text leaves no huge buffer behind.
+  if (lines.capacity() > (1u << 16)) std::string().swap(lines);
 }
 
-std::string Diagnostics::formatted(DiagnosticLevel level, const std::string& file,
+void Diagnostics::append_formatted(std::string& out, DiagnosticLevel level, const std::string& file,
                                    std::string_view message) const {
   if (form == DiagnosticFormat::TEXT) {
-    return format_diagnostic(form, path_prefix, file, current_line, level, message);
+    append_diagnostic(out, form, path_prefix, file, current_line, level, message);
+    return;
   }
   // The machine-read forms are UTF-8: texts of language files are in the game's set, and a
   // file name is the system's. The prefix is the user's, and joins the name as given.
@@ -58,7 +71,7 @@ std::string Diagnostics::formatted(DiagnosticLevel level, const std::string& fil
       quotes_utf8 && is_valid_utf8(message) ? std::string(message) : game_text_as_utf8(message);
   std::string shown_language =
       language.empty() ? std::string() : path_prefix + file_name_as_utf8(language);
-  return format_diagnostic(form, "", shown_path, current_line, level, shown, shown_language);
+  append_diagnostic(out, form, "", shown_path, current_line, level, shown, shown_language);
 }
 
 void Diagnostics::print_held() {

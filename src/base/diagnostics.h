@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cstdarg>
 #include <algorithm>
+#include <cstdarg>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -99,8 +99,8 @@ struct Diagnostics {
   void emit(DiagnosticLevel level, const char* format, va_list args)
       __attribute__((format(printf, 3, 0)));
   void emit_line(DiagnosticLevel level, std::string_view message);
-  // The lines of one message in this form, at the current line.
-  std::string formatted(DiagnosticLevel level, const std::string& file,
+  // The lines of one message in this form, at the current line, appended to `out`.
+  void append_formatted(std::string& out, DiagnosticLevel level, const std::string& file,
                         std::string_view message) const;
 };
 

@@ -24,8 +24,8 @@ bool start_thread(std::thread& thread, const Work& work) {
 }  // namespace
 
 struct WorkerPool::Batch {
-  Batch(const std::function<void(size_t)>& w, size_t n) : work(w), parts(n), failures(n) {}
-  const std::function<void(size_t)>& work;
+  Batch(PartWork w, size_t n) : work(w), parts(n), failures(n) {}
+  PartWork work;
   const size_t parts;
   size_t taken = 0;     // the lock held
   size_t finished = 0;  // the lock held
@@ -102,8 +102,7 @@ void WorkerPool::serve() {
   }
 }
 
-std::vector<std::exception_ptr> WorkerPool::run_parts(size_t parts,
-                                                      const std::function<void(size_t)>& work) {
+std::vector<std::exception_ptr> WorkerPool::run_parts(size_t parts, PartWork work) {
   Batch batch(work, parts);
   if (parts == 1) run_part(batch, 0);
   if (parts <= 1) return std::move(batch.failures);
@@ -126,8 +125,7 @@ std::vector<std::exception_ptr> WorkerPool::run_parts(size_t parts,
   return std::move(batch.failures);
 }
 
-std::vector<std::exception_ptr> run_parts(WorkerPool* pool, size_t parts,
-                                          const std::function<void(size_t)>& work) {
+std::vector<std::exception_ptr> run_parts(WorkerPool* pool, size_t parts, PartWork work) {
   if (pool != nullptr) return pool->run_parts(parts, work);
   std::vector<std::exception_ptr> failures(parts);
   for (size_t k = 0; k < parts; ++k) {

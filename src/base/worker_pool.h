@@ -5,12 +5,29 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
-#include <functional>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace lexicomp {
+
+// The work of a pass's parts, called with a part's number: a reference to the caller's
+// callable, which outlives the call it is passed to. Unlike a std::function, it allocates
+// nothing, however much the callable captures; small runs made two such allocations a pass.
+class PartWork {
+ public:
+  template <typename Work>
+  requires(!std::is_same_v<std::remove_cvref_t<Work>, PartWork>) PartWork(Work&& work)
+      : work_(const_cast<void*>(static_cast<const void*>(&work))), call_([](void* w, size_t part) {
+          (*static_cast<std::remove_reference_t<Work>*>(w))(part);
+        }) {}
+  void operator()(size_t part) const { call_(work_, part); }
+
+ private:
+  void* work_;
+  void (*call_)(void*, size_t);
+};
 
 // Threads started once for a whole run and lent to each of its parallel passes. Starting a
 // thread, and its first allocation, can take a millisecond on a busy machine: started here,
@@ -28,7 +45,7 @@ class WorkerPool {
   // idle; returns once every part is done, with what each threw, by part, for the caller to
   // pass on in its own order. A part may run parts of its own: the thread that waits for
   // them takes those no helper has taken, so nothing waits for a thread that never comes.
-  std::vector<std::exception_ptr> run_parts(size_t parts, const std::function<void(size_t)>& work);
+  std::vector<std::exception_ptr> run_parts(size_t parts, PartWork work);
 
  private:
   struct Batch;
@@ -48,8 +65,7 @@ class WorkerPool {
 };
 
 // Run work(0) .. work(parts - 1) on `pool`, or all on this thread without one.
-std::vector<std::exception_ptr> run_parts(WorkerPool* pool, size_t parts,
-                                          const std::function<void(size_t)>& work);
+std::vector<std::exception_ptr> run_parts(WorkerPool* pool, size_t parts, PartWork work);
 
 // The index of the first part that failed, or failures.size() when none did.
 size_t first_failure(const std::vector<std::exception_ptr>& failures);
