@@ -41,52 +41,85 @@ const char* const WORDS[] = {"a",
                              "nom",
                              "gen"};
 
-std::string word(Steer& s) { return WORDS[s.below(sizeof WORDS / sizeof WORDS[0])]; }
+// The generator appends to the files it writes, and never builds a piece of its own: the
+// strings it made and freed for every piece cost more than the runs they fed.
+void word(Steer& s, std::string& out) { out += WORDS[s.below(sizeof WORDS / sizeof WORDS[0])]; }
 
-std::string words(Steer& s, int most) {
-  std::string out;
-  for (int n = s.below(most + 1); n > 0; --n) out += " " + word(s);
-  return out;
+void number(int value, std::string& out) { out += std::to_string(value); }
+
+void words(Steer& s, int most, std::string& out) {
+  for (int n = s.below(most + 1); n > 0; --n) {
+    out += ' ';
+    word(s, out);
+  }
 }
 
-std::string command(Steer& s) {
+void command(Steer& s, std::string& out) {
   const lexicomp::CommandDef& row = lexicomp::command_table[s.below(lexicomp::COMMAND_COUNT)];
-  std::string out = "{";
-  if (row.consumes > 0 && s.below(4) == 0) out += std::to_string(s.below(6)) + ":";
+  out += '{';
+  if (row.consumes > 0 && s.below(4) == 0) {
+    number(s.below(6), out);
+    out += ':';
+  }
   out += row.name;
   if ((row.flags & lexicomp::CASE_ALLOWED) != 0 && s.below(3) == 0)
     out += s.below(2) ? ".nom" : ".gen";
   switch (row.emitter) {
     case lexicomp::EMIT_SETX:
-      out += " " + std::to_string(s.below(300) - 20);
+      out += ' ';
+      number(s.below(300) - 20, out);
       break;
     case lexicomp::EMIT_SETXY:
-      out += " " + std::to_string(s.below(300)) + " " + std::to_string(s.below(300));
+      out += ' ';
+      number(s.below(300), out);
+      out += ' ';
+      number(s.below(300), out);
       break;
     case lexicomp::EMIT_PLURAL_CHOICE:
-      out += words(s, 5);
+      words(s, 5, out);
       break;
     case lexicomp::EMIT_GENDER_CHOICE:
-      out += s.below(2) ? "=" + word(s) : words(s, 4);
+      if (s.below(2)) {
+        out += '=';
+        word(s, out);
+      } else {
+        words(s, 4, out);
+      }
       break;
     default:
       if (s.below(16) == 0) out += " junk";
   }
-  return out + "}";
+  out += '}';
 }
 
-std::string text(Steer& s) {
-  std::string out;
-  for (int n = s.below(8); n > 0; --n) out += s.below(3) == 0 ? word(s) + " " : command(s);
-  return out;
+void text(Steer& s, std::string& out) {
+  for (int n = s.below(8); n > 0; --n) {
+    if (s.below(3) == 0) {
+      word(s, out);
+      out += ' ';
+    } else {
+      command(s, out);
+    }
+  }
 }
 
-std::string pragmas(Steer& s) {
-  std::string out = "##plural " + std::to_string(s.below(9)) + "\n";
-  out += "##gender" + std::string(s.below(2) ? " m f" : " m f n") + "\n";
+void pragmas(Steer& s, std::string& out) {
+  out += "##plural ";
+  number(s.below(9), out);
+  out += '\n';
+  out += s.below(2) ? "##gender m f\n" : "##gender m f n\n";
   out += "##case nom gen\n";
-  if (s.below(2)) out += "##name Name " + word(s) + "\n";
-  return out;
+  if (s.below(2)) {
+    out += "##name Name ";
+    word(s, out);
+    out += '\n';
+  }
+}
+
+// "S<number>", the name of the string of that number.
+void name(int number, std::string& out) {
+  out += 'S';
+  out += std::to_string(number);
 }
 
 }  // namespace
@@ -97,26 +130,51 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t flags = s.byte();
   auto mode = static_cast<lexicomp::UntranslatedMode>(flags % 3);
   bool keep_going = (flags & 4) != 0;
-  std::string master = pragmas(s);
-  std::string translation = pragmas(s);
+  // One input at a time: the files' room is kept from one to the next.
+  static std::string master;
+  static std::string translation;
+  master.clear();
+  translation.clear();
+  pragmas(s, master);
+  pragmas(s, translation);
   int strings = 0;
   while (!s.done() && strings < 64) {
-    std::string name = "S" + std::to_string(strings++);
-    if (s.below(8) == 0) master += "##id " + std::to_string(s.below(4) * 0x7FF) + "\n";
-    std::string master_text = text(s);
-    master += name + ":" + master_text + "\n";
-    if (s.below(4) == 0) master += name + ".nom:" + text(s) + "\n";
+    const int number = strings++;
+    if (s.below(8) == 0) {
+      master += "##id ";
+      ::number(s.below(4) * 0x7FF, master);
+      master += '\n';
+    }
+    name(number, master);
+    master += ':';
+    const size_t text_start = master.size();
+    text(s, master);
+    const size_t text_size = master.size() - text_start;
+    master += '\n';
+    if (s.below(4) == 0) {
+      name(number, master);
+      master += ".nom:";
+      text(s, master);
+      master += '\n';
+    }
     switch (s.below(4)) {
       case 0:
         break;  // untranslated
       case 1:
-        translation += name + "::\n";
+        name(number, translation);
+        translation += "::\n";
         break;
       case 2:
-        translation += name + ":" + master_text + "\n";
+        name(number, translation);
+        translation += ':';
+        translation.append(master, text_start, text_size);
+        translation += '\n';
         break;
       default:
-        translation += name + (s.below(3) == 0 ? ".gen:" : ":") + text(s) + "\n";
+        name(number, translation);
+        translation += s.below(3) == 0 ? ".gen:" : ":";
+        text(s, translation);
+        translation += '\n';
     }
   }
   lexicomp::fuzzing::master_and_translation_run(master, translation, mode, keep_going);

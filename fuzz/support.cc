@@ -115,7 +115,9 @@ void translation_run(const Master& master, std::string_view translation, Untrans
                      bool keep_going) {
   const Options options = options_for(keep_going);
   Run run(master, options);
-  std::string messages;
+  // One input at a time: the string is kept, its room with it.
+  static std::string messages;
+  messages.clear();
   run.diag.capture = &messages;
   try {
     compile_translation(run, translation, mode);

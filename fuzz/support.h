@@ -11,11 +11,12 @@ namespace lexicomp::fuzzing {
 
 // A run whose messages are kept in memory rather than printed. Every input gets a fresh Run,
 // built in the same storage, which spares each input an allocation of the Run itself; what
-// the Run's tables take grows with the input.
+// the Run's tables take grows with the input. One at a time.
 class QuietRun {
  public:
   QuietRun() : QuietRun(NOT_GIVEN) {}
   explicit QuietRun(const Options& options) : run_(new (storage_) Run(options)) {
+    messages_.clear();
     run_->diag.capture = &messages_;
   }
   ~QuietRun() { run_->~Run(); }
@@ -27,7 +28,9 @@ class QuietRun {
   static inline const Options NOT_GIVEN{};
   alignas(Run) static inline unsigned char storage_[sizeof(Run)];
   Run* run_;
-  std::string messages_;
+  // Kept from input to input, as the Run's storage is: growing a fresh string for every input's
+  // messages cost more than the messages.
+  static inline std::string messages_;
 };
 
 // The master run's passes on `master` in memory: read, version, error test, pack, header.
