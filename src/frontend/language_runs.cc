@@ -62,11 +62,15 @@ bool ends_with(const std::string& name, const char* ending, bool any_case) {
 
 // --export-po: the view of the master every PO file shares, and the template unless a
 // translation alone is asked for; none after the fatal line of a template not written.
-std::optional<PoMasterView> export_template(Run& run, const Options& options) {
+// `read_ahead`: the master file as read beside its run, when it could be.
+std::optional<PoMasterView> export_template(Run& run, const Options& options,
+                                            std::optional<PoMasterSource>& read_ahead) {
   std::optional<PoMasterView> view;
   bool written = survive_fatal(run.diag, [&] {
-    FileBytes bytes = read_file_bytes(MASTER_FILE);
-    view = po_master_view(run, std::string_view(bytes.buffer.c_str(), bytes.buffer.size()));
+    PoMasterSource source =
+        read_ahead ? std::move(*read_ahead) : read_po_master_source(MASTER_FILE);
+    read_ahead.reset();
+    view = po_master_view(run, source);
     if (options.action == Action::TRANSLATION_RUN) return;
     std::string path = po_template_path(options);
     ScopedLocation at(run.diag, path, 0);
@@ -125,18 +129,26 @@ RunOutcome run_languages(const Options& options, bool write_master,
   std::vector<HeldMessage> master_held;
   if (options.keep_going) run->diag.held = &master_held;
   if (!options.report_file.empty()) run->diag.recorded = &run->building->errors;
+  // --export-po takes the master file as it is, which its reading cuts up: read beside it.
+  const bool po_bytes_ahead = !options.export_po.empty();
+  std::optional<PoMasterSource> po_master_source;
   bool read = survive_fatal(run->diag, [&] {
     std::vector<std::exception_ptr> failures =
-        run_parts(&workers, 1 + early_jobs.size(), [&](size_t k) {
+        run_parts(&workers, 1 + early_jobs.size() + (po_bytes_ahead ? 1 : 0), [&](size_t k) {
           if (k == 0) {
             read_language_file(*run, MASTER_FILE, true);
             compute_version(*run);
             return;
           }
+          if (k == 1 + early_jobs.size()) {
+            po_master_source = read_po_master_source(MASTER_FILE);
+            return;
+          }
           size_t i = early_jobs[k - 1];
           early[i] = read_file_bytes(translations[i]);
         });
-    // A file that could not be read ahead (out of memory) is read by its job.
+    // A file that could not be read ahead (out of memory) is read by its job, and the master's
+    // bytes by the export.
     failures.resize(1);
     rethrow_first_failure(failures);
   });
@@ -163,7 +175,7 @@ RunOutcome run_languages(const Options& options, bool write_master,
   // --export-po: nothing is written from a master with errors.
   std::optional<PoMasterView> po_view;
   if (!options.export_po.empty() && !master.failed()) {
-    po_view = export_template(*run, options);
+    po_view = export_template(*run, options, po_master_source);
     if (!po_view) {
       outcome.master.state = RecordState::FATAL;
       take_counts(outcome.master, run->diag);

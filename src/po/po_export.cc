@@ -215,8 +215,17 @@ void build_texts(std::string_view bytes, const std::vector<size_t>& starts, PoMa
 
 }  // namespace
 
-PoMasterView po_master_view(const Run& run, std::string_view master_bytes) {
-  const std::vector<size_t> starts = line_starts(master_bytes);
+PoMasterSource read_po_master_source(const std::string& path) {
+  PoMasterSource source;
+  source.bytes = read_file_bytes(path);
+  source.line_starts =
+      line_starts(std::string_view(source.bytes.buffer.c_str(), source.bytes.buffer.size()));
+  return source;
+}
+
+PoMasterView po_master_view(const Run& run, const PoMasterSource& source) {
+  const std::string_view master_bytes(source.bytes.buffer.c_str(), source.bytes.buffer.size());
+  const std::vector<size_t>& starts = source.line_starts;
   PoMasterView view;
   view.order = strings_in_line_order(*run.master);
   const size_t count = view.order.size();

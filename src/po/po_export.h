@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/file_bytes.h"
 #include "run/master.h"
 #include "run/options.h"
 #include "run/run.h"
@@ -27,9 +28,20 @@ struct PoMasterView {
   std::vector<std::string> storage;  // the template in parts, of which `texts` are views
 };
 
-// The view of the master `run` has read, built on its threads; `master_bytes` is the master
-// file as it was read.
-PoMasterView po_master_view(const Run& run, std::string_view master_bytes);
+// The master file as the view reads it, which the master's reading cuts up: its bytes and
+// where each of its lines starts.
+struct PoMasterSource {
+  FileBytes bytes;
+  std::vector<size_t> line_starts;
+};
+
+// The master file at `path`, read for the view. Read beside the master's run, it costs the
+// export no time of its own (at 60,000 strings, 10 ms of a 160 ms --all --export-po).
+PoMasterSource read_po_master_source(const std::string& path);
+
+// The view of the master `run` has read, built on its threads from `source`, the master file
+// as it was read.
+PoMasterView po_master_view(const Run& run, const PoMasterSource& source);
 
 // The template: every master string with an empty msgstr, in pieces, which are the view's.
 const std::vector<std::string>& po_template_text(const PoMasterView& view);
