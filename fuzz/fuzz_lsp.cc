@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lexicomp::LanguageServer server("/nonexistent/lexicomp-fuzz");
   lexicomp::MessageReader reader;
   std::vector<std::string> out;
-  // The input's length says how the stream is cut, so that pieces of every size are tried. (Its
-  // first byte, as before, is the 'C' of a header in nearly every input: 4 bytes at a time.)
+  // The input's length says how the stream is cut, so that pieces of every size are tried; its
+  // first byte would not do, being the 'C' of a header in nearly every input.
   const size_t piece = 1 + size % 64;
   for (size_t at = 0; at < bytes.size() && !server.exited(); at += piece) {
     reader.feed(bytes.substr(at, piece));
