@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   // No master file there: the server reads none from disk, and the master opened in the
   // input is the one checked against.
-  lexicomp::LanguageServer server("/nonexistent/lexicomp-fuzz");
+  lexicomp::LanguageServer server("/nonexistent");
   lexicomp::MessageReader reader;
   std::vector<std::string> out;
   // The input's length says how the stream is cut, so that pieces of every size are tried; its
