@@ -1,6 +1,7 @@
 #include "lsp/framing.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace lexicomp {
 namespace {
@@ -11,14 +12,33 @@ constexpr std::string_view HEADER_END = "\r\n\r\n";
 // ASCII only, as header names are; std::tolower was a library call for every byte searched.
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Where "Content-Length:" starts in `text` at or after `from`, in any letter case.
+// Where `c` is in `text` at or after `from`, or npos.
+size_t find_byte(std::string_view text, char c, size_t from) {
+  if (from >= text.size()) return std::string_view::npos;
+  const void* found = std::memchr(text.data() + from, c, text.size() - from);
+  return found == nullptr ? std::string_view::npos
+                          : static_cast<size_t>(static_cast<const char*>(found) - text.data());
+}
+
+// Where "Content-Length:" starts in `text` at or after `from`, in any letter case. Only a 'C' or
+// a 'c' can start one: memchr finds those many bytes a step, where a loop tried every byte.
 size_t find_length_header(std::string_view text, size_t from) {
-  for (size_t at = from; at + LENGTH_HEADER.size() <= text.size(); ++at) {
-    size_t k = 0;
+  if (text.size() < LENGTH_HEADER.size()) return std::string_view::npos;
+  const size_t last = text.size() - LENGTH_HEADER.size();
+  size_t upper = find_byte(text, 'C', from);
+  size_t lower_c = find_byte(text, 'c', from);
+  for (;;) {
+    const size_t at = std::min(upper, lower_c);
+    if (at == std::string_view::npos || at > last) return std::string_view::npos;
+    size_t k = 1;
     while (k < LENGTH_HEADER.size() && lower(text[at + k]) == LENGTH_HEADER[k]) ++k;
     if (k == LENGTH_HEADER.size()) return at;
+    if (at == upper) {
+      upper = find_byte(text, 'C', at + 1);
+    } else {
+      lower_c = find_byte(text, 'c', at + 1);
+    }
   }
-  return std::string_view::npos;
 }
 
 std::string_view trimmed(std::string_view s) {

@@ -34,6 +34,10 @@ TEST(MessageReader, CutsTheStreamWhateverPiecesItComesIn) {
       {"Content-Length: x\r\n\r\n{}" + framed("ok"), {"!Content-Length is not a number", "ok"}},
       {"Content-Length: 1x\r\n\r\n" + framed("ok"), {"!Content-Length is not a number", "ok"}},
       {"X: 1\r\n\r\n" + framed("ok"), {"!no Content-Length header", "ok"}},
+      {"cOnTeNt-LeNgTh: 2\r\n\r\n{}", {"{}"}},
+      // After a fault, every 'c' and 'C' may start the next header, and only a whole one does.
+      {"Content-Length: x\r\n\r\ncCcontent-lengtCONTENT-LENGTHcC" + framed("ok"),
+       {"!Content-Length is not a number", "ok"}},
       {"garbage\r\n\r\n" + framed("ok"), {"!malformed header line", "ok"}},
       {"Content-Length: 100\r\n\r\n{\"a\":1}" + framed("ok"),
        {"!the message is shorter than its Content-Length", "ok"}},
