@@ -23,9 +23,7 @@ constexpr int METHOD_NOT_FOUND = -32601;
 constexpr int INVALID_PARAMS = -32602;
 constexpr int SERVER_NOT_INITIALIZED = -32002;
 
-// The protocol's DiagnosticSeverity and TextDocumentSyncKind.
-constexpr int SEVERITY_ERROR = 1;
-constexpr int SEVERITY_WARNING = 2;
+// The protocol's TextDocumentSyncKind.
 constexpr int SYNC_INCREMENTAL = 2;
 
 struct RpcError {
@@ -67,33 +65,6 @@ std::string string_field(const json& object, const char* name) {
     throw RpcError{INVALID_PARAMS, std::string("'") + name + "' is not a string"};
   }
   return value.get<std::string>();
-}
-
-json diagnostic_json(const Document& document, const FileDiagnostic& d) {
-  // Line 0 is about the whole file: it is shown on the first line.
-  int64_t line = d.line > 0 ? d.line - 1 : 0;
-  std::string_view text = document_line(document, static_cast<size_t>(line));
-  int64_t start = 0;
-  int64_t end = column_of_byte(text, text.size());
-  if (d.column > 0) {
-    start = column_of_character(text, d.column - 1);
-    end = column_of_character(text, d.column);
-  }
-  return {{"range",
-           {{"start", {{"line", line}, {"character", start}}},
-            {"end", {{"line", line}, {"character", end}}}}},
-          {"severity", d.level == DiagnosticLevel::WARNING ? SEVERITY_WARNING : SEVERITY_ERROR},
-          {"source", "lexicomp"},
-          {"message", d.message}};
-}
-
-json publish(const Document& document, const std::vector<FileDiagnostic>& found) {
-  json list = json::array();
-  for (const FileDiagnostic& d : found) list.push_back(diagnostic_json(document, d));
-  return {
-      {"jsonrpc", "2.0"},
-      {"method", "textDocument/publishDiagnostics"},
-      {"params", {{"uri", document.uri}, {"version", document.version}, {"diagnostics", list}}}};
 }
 
 }  // namespace
@@ -281,7 +252,7 @@ void LanguageServer::notification(const std::string& method, json& params,
     // Its faults are no longer shown; the master on disk counts again.
     Document closed = std::move(*document);
     documents_.erase(closed.uri);
-    out.push_back(body_of(publish(closed, {})));
+    out.push_back(publish_body(closed, {}));
   } else if (method == "workspace/didChangeWatchedFiles" || method == "textDocument/didSave") {
     disk_time_ = -1;
   }
@@ -366,7 +337,7 @@ void LanguageServer::publish_pending(std::vector<std::string>& out) {
       found = check_translation(master_, document.name, document.text);
     }
     document.checked = true;
-    out.push_back(body_of(publish(document, found)));
+    out.push_back(publish_body(document, found));
     checked = true;
   }
   // A check's working memory is megabytes for a large file: the system gets it back rather

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "lsp/positions.h"
+
 namespace lexicomp {
 
 using nlohmann::json;
@@ -39,6 +41,59 @@ std::string error_body(const json& id, int code, std::string_view message) {
   out += "},\"id\":";
   out += id.is_null() ? "null" : body_of(id);
   out += ",\"jsonrpc\":\"2.0\"}";
+  return out;
+}
+
+namespace {
+
+// The protocol's DiagnosticSeverity.
+constexpr int SEVERITY_ERROR = 1;
+constexpr int SEVERITY_WARNING = 2;
+
+void append_position(std::string& out, int64_t line, int64_t character) {
+  out += "{\"character\":";
+  out += std::to_string(character);
+  out += ",\"line\":";
+  out += std::to_string(line);
+  out += '}';
+}
+
+void append_diagnostic(std::string& out, const Document& document, const FileDiagnostic& d) {
+  // Line 0 is about the whole file: it is shown on the first line.
+  const int64_t line = d.line > 0 ? d.line - 1 : 0;
+  const std::string_view text = document_line(document, static_cast<size_t>(line));
+  int64_t start = 0;
+  int64_t end = column_of_byte(text, text.size());
+  if (d.column > 0) {
+    start = column_of_character(text, d.column - 1);
+    end = column_of_character(text, d.column);
+  }
+  out += "{\"message\":";
+  append_string(out, d.message);
+  out += ",\"range\":{\"end\":";
+  append_position(out, line, end);
+  out += ",\"start\":";
+  append_position(out, line, start);
+  out += "},\"severity\":";
+  out += std::to_string(d.level == DiagnosticLevel::WARNING ? SEVERITY_WARNING : SEVERITY_ERROR);
+  out += ",\"source\":\"lexicomp\"}";
+}
+
+}  // namespace
+
+std::string publish_body(const Document& document, const std::vector<FileDiagnostic>& found) {
+  std::string out =
+      "{\"jsonrpc\":\"2.0\",\"method\":\"textDocument/publishDiagnostics\",\"params\":{"
+      "\"diagnostics\":[";
+  for (size_t i = 0; i < found.size(); ++i) {
+    if (i > 0) out += ',';
+    append_diagnostic(out, document, found[i]);
+  }
+  out += "],\"uri\":";
+  append_string(out, document.uri);
+  out += ",\"version\":";
+  out += std::to_string(document.version);
+  out += "}}";
   return out;
 }
 
