@@ -131,8 +131,13 @@ void LanguageServer::dispatch(json& message, std::vector<std::string>& out) {
     return;
   }
   try {
-    json result = request(method, params);
-    out.push_back(body_of({{"jsonrpc", "2.0"}, {"id", id}, {"result", result}}));
+    // The result is moved in, not copied as a list of its members would copy it: a completion
+    // has hundreds of items.
+    json reply = json::object();
+    reply["jsonrpc"] = "2.0";
+    reply["id"] = id;
+    reply["result"] = request(method, params);
+    out.push_back(body_of(reply));
   } catch (const RpcError& error) {
     refuse(error.code, error.message);
   } catch (const json::exception& error) {
