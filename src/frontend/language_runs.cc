@@ -11,6 +11,7 @@
 
 #include "base/output_file.h"
 #include "base/parallel_thresholds.h"
+#include "base/released_files.h"
 #include "base/worker_pool.h"
 #include "frontend/job_schedule.h"
 #include "frontend/language_jobs.h"
@@ -62,9 +63,11 @@ bool ends_with(const std::string& name, const char* ending, bool any_case) {
 
 // --export-po: the view of the master every PO file shares, and the template unless a
 // translation alone is asked for; none after the fatal line of a template not written.
-// `read_ahead`: the master file as read beside its run, when it could be.
+// `read_ahead`: the master file as read beside its run, when it could be. A template it
+// replaces is let go of in `released`.
 std::optional<PoMasterView> export_template(Run& run, const Options& options,
-                                            std::optional<PoMasterSource>& read_ahead) {
+                                            std::optional<PoMasterSource>& read_ahead,
+                                            ReleasedFiles& released) {
   std::optional<PoMasterView> view;
   bool written = survive_fatal(run.diag, [&] {
     PoMasterSource source =
@@ -79,7 +82,7 @@ std::optional<PoMasterView> export_template(Run& run, const Options& options,
       fs::create_directories(options.export_po, error);
       if (error) run.diag.report_fatal("can't create directory %s", options.export_po.c_str());
     }
-    replace_file(run.diag, path, po_template_text(*view));
+    released.release(replace_file(run.diag, path, po_template_text(*view)).take());
   });
   if (!written) view.reset();
   return view;
@@ -175,7 +178,7 @@ RunOutcome run_languages(const Options& options, bool write_master,
   // --export-po: nothing is written from a master with errors.
   std::optional<PoMasterView> po_view;
   if (!options.export_po.empty() && !master.failed()) {
-    po_view = export_template(*run, options, po_master_source);
+    po_view = export_template(*run, options, po_master_source, released);
     if (!po_view) {
       outcome.master.state = RecordState::FATAL;
       take_counts(outcome.master, run->diag);
