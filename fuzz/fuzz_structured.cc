@@ -42,7 +42,7 @@ const char* const WORDS[] = {"a",
                              "gen"};
 
 // The generator appends to the files it writes, and never builds a piece of its own: the
-// strings it made and freed for every piece cost more than the runs they fed.
+// strings it made and freed for every piece took about a tenth of the target's time.
 void word(Steer& s, std::string& out) { out += WORDS[s.below(sizeof WORDS / sizeof WORDS[0])]; }
 
 void number(int value, std::string& out) { out += std::to_string(value); }

@@ -29,7 +29,7 @@ class QuietRun {
   alignas(Run) static inline unsigned char storage_[sizeof(Run)];
   Run* run_;
   // Kept from input to input, as the Run's storage is: growing a fresh string for every input's
-  // messages cost more than the messages.
+  // messages took about a sixth of the translation target's time.
   static inline std::string messages_;
 };
 

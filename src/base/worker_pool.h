@@ -14,7 +14,7 @@ namespace lexicomp {
 
 // The work of a pass's parts, called with a part's number: a reference to the caller's
 // callable, which outlives the call it is passed to. Unlike a std::function, it allocates
-// nothing, however much the callable captures; small runs made two such allocations a pass.
+// nothing, however much the callable captures: a small run made one for each of its passes.
 class PartWork {
  public:
   template <typename Work>

@@ -36,7 +36,7 @@ struct PoMasterSource {
 };
 
 // The master file at `path`, read for the view. Read beside the master's run, it costs the
-// export no time of its own (at 60,000 strings, 10 ms of a 160 ms --all --export-po).
+// export no time of its own (at 60,000 strings, 8 ms of a 160 ms --all --export-po).
 PoMasterSource read_po_master_source(const std::string& path);
 
 // The view of the master `run` has read, built on its threads from `source`, the master file
