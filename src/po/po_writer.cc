@@ -147,9 +147,11 @@ void append_wrapped(std::string& out, const std::array<Glyph, 256>& table, std::
 
 void append_po_game_field(std::string& out, std::string_view keyword, std::string_view game) {
   const std::array<Glyph, 256>& table = glyphs();
-  // Most texts fit on the keyword's line, found as it is built.
+  // Most texts fit on the keyword's line, found as it is built. Every byte takes a column at
+  // least, so a text of more bytes than the line has columns is wrapped without that try: half
+  // the texts of a translation, whose try was copied and thrown away.
   size_t width = keyword.size() + 3;
-  if (width <= PO_WIDTH) {
+  if (width + game.size() <= PO_WIDTH) {
     char line[LINE_ROOM + PO_WIDTH];
     char* at = line;
     std::memcpy(at, keyword.data(), keyword.size());
