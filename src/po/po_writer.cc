@@ -59,6 +59,7 @@ struct Glyph {
   char bytes[8];  // copied 8 at a time, of which `size` count
   uint8_t size;
   uint8_t width;
+  bool plain;  // the byte itself, a column wide
 };
 constexpr uint8_t CODE_SIZE = 5;
 
@@ -70,15 +71,16 @@ const std::array<Glyph, 256>& glyphs() {
       Glyph& glyph = made[static_cast<size_t>(byte)];
       const auto c = static_cast<unsigned char>(byte);
       if (c == '\\' || c == '"') {
-        glyph = {{'\\', static_cast<char>(c)}, 2, 2};
+        glyph = {{'\\', static_cast<char>(c)}, 2, 2, false};
       } else if (is_game_code(c)) {
-        glyph = {{'\\', '\\', 'x', digits[c >> 4], digits[c & 0xF]}, CODE_SIZE, CODE_SIZE};
+        glyph = {{'\\', '\\', 'x', digits[c >> 4], digits[c & 0xF]}, CODE_SIZE, CODE_SIZE, false};
       } else {
         std::string_view utf8 = game_character(c);
         std::memcpy(glyph.bytes, utf8.data(), utf8.size());
         glyph.size = static_cast<uint8_t>(utf8.size());
         glyph.width = 1;
       }
+      glyph.plain = glyph.size == 1 && glyph.width == 1 && glyph.bytes[0] == static_cast<char>(c);
     }
     return made;
   }();
@@ -120,6 +122,25 @@ void append_wrapped(std::string& out, const std::array<Glyph, 256>& table, std::
           piece = 0;
           ++i;
         }
+        continue;
+      }
+      if (glyph.plain) {
+        // A run of bytes that are their own glyphs is copied at once, as far as the line has
+        // room: most of a text, which a byte at a time took a seventh of a translation's export.
+        const size_t most = std::min(room - used, game.size() - i);
+        if (most == 0) break;
+        size_t run = 1;
+        while (run < most && table[static_cast<unsigned char>(game[i + run])].plain) ++run;
+        std::memcpy(at, game.data() + i, run);
+        if (const void* blank = memrchr(game.data() + i, ' ', run)) {
+          const size_t behind =
+              static_cast<size_t>(static_cast<const char*>(blank) - (game.data() + i)) + 1;
+          cut = i + behind;
+          cut_at = at + behind;
+        }
+        at += run;
+        used += run;
+        i += run;
         continue;
       }
       if (used + glyph.width > room && used > 0) break;
