@@ -45,8 +45,6 @@ const char* const WORDS[] = {"a",
 // strings it made and freed for every piece took about a tenth of the target's time.
 void word(Steer& s, std::string& out) { out += WORDS[s.below(sizeof WORDS / sizeof WORDS[0])]; }
 
-void number(int value, std::string& out) { out += std::to_string(value); }
-
 void words(Steer& s, int most, std::string& out) {
   for (int n = s.below(most + 1); n > 0; --n) {
     out += ' ';
@@ -58,7 +56,7 @@ void command(Steer& s, std::string& out) {
   const lexicomp::CommandDef& row = lexicomp::command_table[s.below(lexicomp::COMMAND_COUNT)];
   out += '{';
   if (row.consumes > 0 && s.below(4) == 0) {
-    number(s.below(6), out);
+    out += std::to_string(s.below(6));
     out += ':';
   }
   out += row.name;
@@ -67,13 +65,13 @@ void command(Steer& s, std::string& out) {
   switch (row.emitter) {
     case lexicomp::EMIT_SETX:
       out += ' ';
-      number(s.below(300) - 20, out);
+      out += std::to_string(s.below(300) - 20);
       break;
     case lexicomp::EMIT_SETXY:
       out += ' ';
-      number(s.below(300), out);
+      out += std::to_string(s.below(300));
       out += ' ';
-      number(s.below(300), out);
+      out += std::to_string(s.below(300));
       break;
     case lexicomp::EMIT_PLURAL_CHOICE:
       words(s, 5, out);
@@ -105,7 +103,7 @@ void text(Steer& s, std::string& out) {
 
 void pragmas(Steer& s, std::string& out) {
   out += "##plural ";
-  number(s.below(9), out);
+  out += std::to_string(s.below(9));
   out += '\n';
   out += s.below(2) ? "##gender m f\n" : "##gender m f n\n";
   out += "##case nom gen\n";
@@ -142,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int number = strings++;
     if (s.below(8) == 0) {
       master += "##id ";
-      ::number(s.below(4) * 0x7FF, master);
+      master += std::to_string(s.below(4) * 0x7FF);
       master += '\n';
     }
     name(number, master);

@@ -58,7 +58,7 @@ void append_position(std::string& out, int64_t line, int64_t character) {
   out += '}';
 }
 
-void append_diagnostic(std::string& out, const Document& document, const FileDiagnostic& d) {
+void append_diagnostic_json(std::string& out, const Document& document, const FileDiagnostic& d) {
   // Line 0 is about the whole file: it is shown on the first line.
   const int64_t line = d.line > 0 ? d.line - 1 : 0;
   const std::string_view text = document_line(document, static_cast<size_t>(line));
@@ -87,7 +87,7 @@ std::string publish_body(const Document& document, const std::vector<FileDiagnos
       "\"diagnostics\":[";
   for (size_t i = 0; i < found.size(); ++i) {
     if (i > 0) out += ',';
-    append_diagnostic(out, document, found[i]);
+    append_diagnostic_json(out, document, found[i]);
   }
   out += "],\"uri\":";
   append_string(out, document.uri);
