@@ -1,6 +1,11 @@
 #include "base/thread_memory.h"
 
 #include <climits>  // also says which C library this is
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -17,6 +22,22 @@ void keep_freed_memory() {
   mallopt(M_MMAP_THRESHOLD, LARGE_BLOCK);
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
   mallopt(M_TOP_PAD, GROWTH_STEP);
+#endif
+}
+
+void prefer_huge_pages(void* data, size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  // The size of a huge page on x86-64 and of the common arm64 kernels; a buffer that cannot
+  // hold one aligned huge page would only split the memory map for nothing.
+  constexpr uintptr_t HUGE_PAGE = 2 << 20;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(data);
+  const uintptr_t first = (start + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+  const uintptr_t end = (start + size) & ~(HUGE_PAGE - 1);
+  // Advice, not a demand: where the system has none to give, the buffer keeps small pages.
+  if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)size;
 #endif
 }
 

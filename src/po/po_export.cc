@@ -8,6 +8,7 @@
 
 #include "base/game_charset.h"
 #include "base/parallel_thresholds.h"
+#include "base/thread_memory.h"
 #include "base/thread_scratch.h"
 #include "base/worker_pool.h"
 #include "markup/command_table.h"
@@ -238,6 +239,7 @@ PoMasterView po_master_view(const Run& run, const PoMasterSource& source) {
     std::string& part = view.storage[k];
     // Room for what lexicomp writes of most strings, so that a part is seldom copied to grow.
     part.reserve((end - first) * 160);
+    prefer_huge_pages(part.data(), part.capacity());
     if (k == 0) append_po_header(part, po_header({}, {}));
     build_texts(master_bytes, starts, view, first, end, part);
   }));
@@ -288,6 +290,7 @@ std::vector<std::string> po_translation_text(const Run& run, const PoMasterView&
     std::string& text = pieces[part];
     // Room enough for what lexicomp writes of a string, so that it is never copied to grow.
     text.reserve(text.size() + (end - first) * 256);
+    prefer_huge_pages(text.data(), text.capacity());
     // The case variants of a string, in the order of their lines.
     struct CaseLine {
       int32_t line;
