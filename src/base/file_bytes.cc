@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include "base/thread_memory.h"
+
 namespace lexicomp {
 namespace {
 
@@ -26,6 +28,7 @@ FileBytes read_file_bytes(const std::string& path) {
     // Each page is touched before the read fills it: a page first met inside the read is
     // faulted in with the memory map of the whole process locked, which stalls the other
     // translations of --all on every page of every file.
+    prefer_huge_pages(buffer.data(), buffer.size());
     for (size_t at = 0; at < buffer.size(); at += TOUCH_STRIDE) buffer.data()[at] = '\0';
     size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
     buffer.shrink(got);
