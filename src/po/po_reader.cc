@@ -336,25 +336,39 @@ PoFile read_po(std::string_view bytes, WorkerPool* workers, int32_t threads) {
     whole = whole && files[k].faults.empty() && (k + 1 == parts || readers[k]->pristine());
   }
   if (!whole) return read_po(bytes);
-  PoFile file = std::move(files[0]);
-  int32_t lines = readers[0]->lines();
-  for (size_t k = 1; k < parts; ++k) {
-    PoFile& part = files[k];
-    const auto pieces = static_cast<uint32_t>(file.pieces.size());
-    for (PoEntry& entry : part.entries) {
-      entry.line += lines;
-      shift(entry.context, lines, pieces);
-      shift(entry.id, lines, pieces);
-      shift(entry.str, lines, pieces);
-      file.entries.push_back(std::move(entry));
-    }
-    for (PoPiece& piece : part.pieces) {
-      piece.line += lines;
-      file.pieces.push_back(piece);
-    }
-    file.part_texts.push_back(std::move(part.decoded));
-    lines += readers[k]->lines();
+  // Each part's entries and pieces go straight to their place in the whole, on the parts'
+  // threads: appended one by one, 60,000 entries took 15 to 20 ms, three times their reading.
+  std::vector<size_t> entry_at{0}, piece_at{0};
+  std::vector<int32_t> line_at{0};
+  for (size_t k = 0; k < parts; ++k) {
+    entry_at.push_back(entry_at.back() + files[k].entries.size());
+    piece_at.push_back(piece_at.back() + files[k].pieces.size());
+    line_at.push_back(line_at.back() + readers[k]->lines());
   }
+  PoFile file = std::move(files[0]);
+  file.entries.resize(entry_at.back());
+  file.pieces.resize(piece_at.back());
+  rethrow_first_failure(run_parts(workers, parts - 1, [&](size_t i) {
+    const size_t k = i + 1;
+    const int32_t lines = line_at[k];
+    const auto pieces = static_cast<uint32_t>(piece_at[k]);
+    PoEntry* entry = &file.entries[entry_at[k]];
+    for (PoEntry& part_entry : files[k].entries) {
+      *entry = part_entry;
+      entry->line += lines;
+      shift(entry->context, lines, pieces);
+      shift(entry->id, lines, pieces);
+      shift(entry->str, lines, pieces);
+      ++entry;
+    }
+    PoPiece* piece = &file.pieces[piece_at[k]];
+    for (const PoPiece& part_piece : files[k].pieces) {
+      *piece = part_piece;
+      piece->line += lines;
+      ++piece;
+    }
+  }));
+  for (size_t k = 1; k < parts; ++k) file.part_texts.push_back(std::move(files[k].decoded));
   return file;
 }
 
