@@ -203,6 +203,10 @@ class Import {
  private:
   void po_error(int32_t line, int32_t column, const std::string& message) {
     ScopedLocation at(diag_, po_path_, line);
+    error_here(column, message);
+  }
+
+  void error_here(int32_t column, const std::string& message) {
     if (column > 0) {
       diag_.report_error("column %d: %s", static_cast<int>(column), message.c_str());
     } else {
@@ -210,16 +214,14 @@ class Import {
     }
   }
 
-  void po_warning(int32_t line, const std::string& message) {
-    ScopedLocation at(diag_, po_path_, line);
-    diag_.report_warning("%s", message.c_str());
-  }
-
+  // With the location in the PO file already: one message of many, at its line. A location
+  // made for each of the 5,000 warnings of an import copied the file name twice for each.
   void say(const Said& said) {
+    diag_.current_line = said.line;
     if (said.error) {
-      po_error(said.line, said.column, said.message);
+      error_here(said.column, said.message);
     } else {
-      po_warning(said.line, said.message);
+      diag_.report_warning("%s", said.message.c_str());
     }
   }
 
@@ -319,17 +321,17 @@ class Import {
       ~Restore() { diag.capture = capture; }
     } restore{diag_, capture};
     std::vector<Change> changes;
+    size_t total = 0;
+    for (const Taken& part : taken) total += part.changes.size();
+    changes.reserve(total);
+    ScopedLocation at(diag_, po_path_, 0);
     size_t next = 0;
     for (Taken& part : taken) {
       for (const Said& one : part.said) {
         while (next < said.size() && said[next].entry < one.entry) say(said[next++]);
         say(one);
       }
-      if (changes.empty()) {
-        changes = std::move(part.changes);
-      } else {
-        std::move(part.changes.begin(), part.changes.end(), std::back_inserter(changes));
-      }
+      std::move(part.changes.begin(), part.changes.end(), std::back_inserter(changes));
     }
     while (next < said.size()) say(said[next++]);
     std::fwrite(printed.data(), 1, printed.size(), stderr);
