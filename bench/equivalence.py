@@ -41,8 +41,12 @@ TRANSLATION_RUNS = [
     ["--all", "--check", "--fail-on=warning", "--diagnostics=github"],
     ["--all", "-t", "--report=report.html", "--pseudo=lang/pseudo.lng"],
     ["--pseudo=lang/pseudo.lng"],
+    ["--all", "--export-po=po"],
+    # A translation through PO and back, as a platform that changed nothing would send it.
+    (["--export-po=x.po", "{T}"], ["--import-po=x.po", "{T}"]),
 ]
 MASTER_RUNS = [[], ["--check", "--stats"], ["--pseudo=lang/pseudo.lng"], ["--all", "-t"],
+               ["--export-po=english.pot"],
                ["--lint", "--check"],
                (["--output-dir=out"], ["--verify=out/lang/english.lng", "--output-dir=out"],
                 ["--dump=out/lang/english.lng", "--diagnostics=json", "--path-prefix=p/"])]

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "base/parallel_thresholds.h"
+#include "base/thread_memory.h"
 #include "base/worker_pool.h"
 #include "po/po_string.h"
 
@@ -346,6 +347,10 @@ PoFile read_po(std::string_view bytes, WorkerPool* workers, int32_t threads) {
     line_at.push_back(line_at.back() + readers[k]->lines());
   }
   PoFile file = std::move(files[0]);
+  file.entries.reserve(entry_at.back());
+  file.pieces.reserve(piece_at.back());
+  prefer_huge_pages(file.entries.data(), entry_at.back() * sizeof(PoEntry));
+  prefer_huge_pages(file.pieces.data(), piece_at.back() * sizeof(PoPiece));
   file.entries.resize(entry_at.back());
   file.pieces.resize(piece_at.back());
   rethrow_first_failure(run_parts(workers, parts - 1, [&](size_t i) {
