@@ -540,6 +540,10 @@ class Import {
   void check_imported(const std::string& result) {
     std::vector<HeldMessage> held;
     Run checked(master_, checking_);
+    // Its lines are scanned on the import's threads, as a translation run's are: the check of
+    // 60,000 imported lines took a median of 20 ms on this thread alone, 18 ms so.
+    checked.workers = workers_;
+    checked.threads = checking_.jobs;
     checked.diag.held = &held;
     std::string ignored;
     checked.diag.capture = &ignored;

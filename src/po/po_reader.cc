@@ -358,7 +358,7 @@ PoFile read_po(std::string_view bytes, WorkerPool* workers, int32_t threads) {
     const int32_t lines = line_at[k];
     const auto pieces = static_cast<uint32_t>(piece_at[k]);
     PoEntry* entry = &file.entries[entry_at[k]];
-    for (PoEntry& part_entry : files[k].entries) {
+    for (const PoEntry& part_entry : files[k].entries) {
       *entry = part_entry;
       entry->line += lines;
       shift(entry->context, lines, pieces);
