@@ -25,10 +25,10 @@ FileBytes read_file_bytes(const std::string& path) {
     std::error_code no_size;
     uintmax_t size = std::filesystem::file_size(path, no_size);
     buffer = TextBuffer(no_size ? 0 : static_cast<size_t>(size));
+    prefer_huge_pages(buffer.data(), buffer.size());
     // Each page is touched before the read fills it: a page first met inside the read is
     // faulted in with the memory map of the whole process locked, which stalls the other
     // translations of --all on every page of every file.
-    prefer_huge_pages(buffer.data(), buffer.size());
     for (size_t at = 0; at < buffer.size(); at += TOUCH_STRIDE) buffer.data()[at] = '\0';
     size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
     buffer.shrink(got);
