@@ -149,4 +149,12 @@ void rethrow_first_failure(const std::vector<std::exception_ptr>& failures) {
   if (k < failures.size()) std::rethrow_exception(failures[k]);
 }
 
+void run_parts_or_throw(WorkerPool* pool, size_t parts, PartWork work) {
+  if (parts == 1) {
+    work(0);
+    return;
+  }
+  rethrow_first_failure(run_parts(pool, parts, work));
+}
+
 }  // namespace lexicomp

@@ -72,5 +72,9 @@ size_t first_failure(const std::vector<std::exception_ptr>& failures);
 // Rethrow what the first part that failed threw; nothing when none did. Parts pass on their
 // failures through here, in part order, as one thread running them all would have.
 void rethrow_first_failure(const std::vector<std::exception_ptr>& failures);
+// run_parts, then rethrow_first_failure. A single part runs here and what it throws passes on
+// as thrown: caught and thrown again, it was unwound twice, and a run's passes are mostly one
+// part.
+void run_parts_or_throw(WorkerPool* pool, size_t parts, PartWork work);
 
 }  // namespace lexicomp

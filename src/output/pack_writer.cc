@@ -241,10 +241,9 @@ std::vector<std::string> language_pack_pieces(Run& run, UntranslatedMode mode) {
   for (const TextBuffer& buffer : run.translation.text_buffers) estimate += buffer.size();
   // Messages of a part are printed later, from a copy: none may be copied elsewhere too, nor
   // be held to be put in line order.
-  const std::vector<uint32_t> starts =
-      run.diag.message_copy != nullptr || run.diag.held != nullptr
-          ? std::vector<uint32_t>{0}
-          : share_groups(table, run.threads, estimate, PACK_BYTES_PER_PART);
+  const GroupStarts starts = run.diag.message_copy != nullptr || run.diag.held != nullptr
+                                 ? GroupStarts{}
+                                 : share_groups(table, run.threads, estimate, PACK_BYTES_PER_PART);
   const TranslatedStrings& own = run.translation.strings;
 
   // The first run of groups is encoded here, behind the header and with the run's own
@@ -257,7 +256,7 @@ std::vector<std::string> language_pack_pieces(Run& run, UntranslatedMode mode) {
   ByteSink out;
   ShownFile shown{run.master->file, run.translation.file};
   const size_t part_estimate = estimate / starts.size();
-  std::vector<std::exception_ptr> failures = run_parts(run.workers, starts.size(), [&](size_t k) {
+  auto encode = [&](size_t k) {
     if (k == 0) {
       out.bytes.reserve(starts.size() == 1 ? estimate : part_estimate + PACK_HEADER_SIZE);
       put_pack_header(out, run, extents);
@@ -270,7 +269,14 @@ std::vector<std::string> language_pack_pieces(Run& run, UntranslatedMode mode) {
     part.out.bytes.reserve(part_estimate);
     SettledFile settled{part.part->diag};
     encode_groups(*part.part, own, extents, part.first, part.end, mode, part.shown, part.out);
-  });
+  };
+  // One part is encoded here and its failure passes on as thrown, not caught and thrown again.
+  std::vector<std::exception_ptr> failures;
+  if (starts.size() == 1) {
+    encode(0);
+  } else {
+    failures = run_parts(run.workers, starts.size(), encode);
+  }
   // In slot order, as one thread would have met them: each part's messages up to the first
   // failure, then that failure.
   const size_t failed = first_failure(failures);

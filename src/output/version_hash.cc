@@ -1,7 +1,6 @@
 #include "output/version_hash.h"
 
 #include <cstring>
-#include <exception>
 #include <vector>
 
 #include "base/parallel_thresholds.h"
@@ -99,16 +98,14 @@ void parse_master(Master& master, const LanguageProperties& lang, int32_t thread
                   WorkerPool* workers) {
   size_t file_bytes = 0;
   for (const TextBuffer& buffer : master.table.text_buffers) file_bytes += buffer.size();
-  const std::vector<uint32_t> starts =
-      share_groups(master.table, threads, file_bytes, PARSE_BYTES_PER_PART);
+  const GroupStarts starts = share_groups(master.table, threads, file_bytes, PARSE_BYTES_PER_PART);
   master.parsed.resize(starts.size());
-  std::vector<std::exception_ptr> failures = run_parts(workers, starts.size(), [&](size_t part) {
+  // Running out of memory on any part is the pass's.
+  run_parts_or_throw(workers, starts.size(), [&](size_t part) {
     master.parsed[part].reserve(file_bytes / starts.size());
     uint32_t end = part + 1 < starts.size() ? starts[part + 1] : GROUP_COUNT;
     parse_part(master.table, lang, starts[part], end, master.parsed[part]);
   });
-  // Running out of memory on any part is the pass's.
-  rethrow_first_failure(failures);
 }
 
 }  // namespace

@@ -233,7 +233,7 @@ PoMasterView po_master_view(const Run& run, const PoMasterSource& source) {
   view.texts.resize(count);
   const size_t parts = part_count(run, count, master_bytes.size());
   view.storage.resize(parts);
-  rethrow_first_failure(run_parts(run.workers, parts, [&](size_t k) {
+  run_parts_or_throw(run.workers, parts, [&](size_t k) {
     const size_t first = count * k / parts;
     const size_t end = count * (k + 1) / parts;
     std::string& part = view.storage[k];
@@ -242,7 +242,7 @@ PoMasterView po_master_view(const Run& run, const PoMasterSource& source) {
     prefer_huge_pages(part.data(), part.capacity());
     if (k == 0) append_po_header(part, po_header({}, {}));
     build_texts(master_bytes, starts, view, first, end, part);
-  }));
+  });
   return view;
 }
 
@@ -284,7 +284,7 @@ std::vector<std::string> po_translation_text(const Run& run, const PoMasterView&
                 });
   append_po_header(pieces[0], header);
   const ChoiceNotes notes = choice_notes(lang);
-  rethrow_first_failure(run_parts(run.workers, parts, [&](size_t part) {
+  run_parts_or_throw(run.workers, parts, [&](size_t part) {
     const size_t first = count * part / parts;
     const size_t end = count * (part + 1) / parts;
     std::string& text = pieces[part];
@@ -371,7 +371,7 @@ std::vector<std::string> po_translation_text(const Run& run, const PoMasterView&
         append_po_game_field(text, "msgstr", case_str);
       }
     }
-  }));
+  });
   return pieces;
 }
 

@@ -234,7 +234,7 @@ class Import {
   // The master string each entry's context names, null for none, found in `parts` at once.
   std::vector<const StringEntry*> named_strings(const PoFile& po, size_t parts) const {
     std::vector<const StringEntry*> masters(po.entries.size(), nullptr);
-    rethrow_first_failure(run_parts(workers_, parts, [&](size_t k) {
+    run_parts_or_throw(workers_, parts, [&](size_t k) {
       std::string name;
       for (size_t i = po.entries.size() * k / parts; i < po.entries.size() * (k + 1) / parts; ++i) {
         const PoEntry& entry = po.entries[i];
@@ -248,7 +248,7 @@ class Import {
         }
         masters[i] = find_string(master_.table, name.c_str());
       }
-    }));
+    });
     return masters;
   }
 
@@ -304,12 +304,12 @@ class Import {
       named.push_back({i, master, dot != std::string_view::npos});
     }
     std::vector<Taken> taken(parts);
-    rethrow_first_failure(run_parts(workers_, parts, [&](size_t k) {
+    run_parts_or_throw(workers_, parts, [&](size_t k) {
       for (size_t j = named.size() * k / parts; j < named.size() * (k + 1) / parts; ++j) {
         take_entry(po.entries[named[j].entry], named[j].entry, named[j].master, named[j].is_case,
                    taken[k]);
       }
-    }));
+    });
     // Each entry's messages come from one of the two passes. They are printed at once: one at a
     // time, each would be a write of its own.
     std::string printed;
@@ -632,7 +632,7 @@ int import_po(const Options& options) {
   FileBytes po_bytes;
   PoFile po;
   bool read = survive_fatal(master_run->diag, [&] {
-    rethrow_first_failure(run_parts(&workers, 2, [&](size_t part) {
+    run_parts_or_throw(&workers, 2, [&](size_t part) {
       if (part == 0) {
         read_language_file(*master_run, MASTER_FILE, true);
         compute_version(*master_run);
@@ -642,7 +642,7 @@ int import_po(const Options& options) {
       if (po_bytes.read)
         po = read_po(std::string_view(po_bytes.buffer.c_str(), po_bytes.buffer.size()), &workers,
                      options.jobs);
-    }));
+    });
   });
   const Master& master = finish_master(*master_run);
   if (!read || master.failed()) return 1;

@@ -353,7 +353,7 @@ PoFile read_po(std::string_view bytes, WorkerPool* workers, int32_t threads) {
   prefer_huge_pages(file.pieces.data(), piece_at.back() * sizeof(PoPiece));
   file.entries.resize(entry_at.back());
   file.pieces.resize(piece_at.back());
-  rethrow_first_failure(run_parts(workers, parts - 1, [&](size_t i) {
+  run_parts_or_throw(workers, parts - 1, [&](size_t i) {
     const size_t k = i + 1;
     const int32_t lines = line_at[k];
     const auto pieces = static_cast<uint32_t>(piece_at[k]);
@@ -372,7 +372,7 @@ PoFile read_po(std::string_view bytes, WorkerPool* workers, int32_t threads) {
       piece->line += lines;
       ++piece;
     }
-  }));
+  });
   for (size_t k = 1; k < parts; ++k) file.part_texts.push_back(std::move(files[k].decoded));
   return file;
 }

@@ -20,12 +20,13 @@ struct TranslatedString {
   bool rejected = false;  // a main line for it failed the template check
 };
 
-// A translation's records by master id, in pages as the master's slots have them: a record
-// for every id of each page the master made, and one shared untranslated page for the rest,
-// so reading any id below SLOT_COUNT is a load through its page, without a test.
+// A translation's records by master id, in pages and directories as the master's slots have
+// them: a record for every id of each page the master made, and one shared untranslated page
+// (and directory) for the rest, so reading any id below SLOT_COUNT is two loads through them,
+// without a test.
 class TranslatedStrings {
  public:
-  TranslatedStrings() { pages_.fill(UNTRANSLATED_PAGE); }
+  TranslatedStrings() { groups_.fill(UNTRANSLATED_GROUP.data()); }
   TranslatedStrings(const TranslatedStrings&) = delete;
   TranslatedStrings& operator=(const TranslatedStrings&) = delete;
   // A record for every id of `master`, all untranslated; the master must not change after.
@@ -33,14 +34,16 @@ class TranslatedStrings {
   // Until size_for: no translation file was read.
   bool empty() const { return !sized_; }
   const TranslatedString& operator[](uint32_t id) const {
-    return pages_[id / PAGE_SIZE][id % PAGE_SIZE];
+    return groups_[id / GROUP_SIZE][id / PAGE_SIZE % GROUP_PAGES][id % PAGE_SIZE];
   }
   // The record of `id` to fill in, an id the master uses: its page is one of `records_`.
   TranslatedString& slot(uint32_t id) { return const_cast<TranslatedString&>((*this)[id]); }
 
  private:
   static const TranslatedString UNTRANSLATED_PAGE[PAGE_SIZE];
-  std::array<const TranslatedString*, PAGE_COUNT> pages_;
+  static const std::array<const TranslatedString*, GROUP_PAGES> UNTRANSLATED_GROUP;
+  std::array<const TranslatedString* const*, GROUP_COUNT> groups_;
+  std::vector<const TranslatedString*> directories_;
   std::vector<TranslatedString> records_;
   bool sized_ = false;
 };

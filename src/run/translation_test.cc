@@ -49,5 +49,26 @@ TEST(TranslatedStrings, HoldARecordPerMasterIdAndReadOthersAsUntranslated) {
   }
 }
 
+// A master string in every group: each group's records are found through its own directory.
+TEST(TranslatedStrings, KeepTheRecordsOfEveryGroupApart) {
+  TestRun t;
+  std::vector<std::string> names;
+  for (uint32_t g = 0; g < GROUP_COUNT; ++g) names.push_back("S" + std::to_string(g));
+  for (uint32_t g = 0; g < GROUP_COUNT; ++g) {
+    add_string(t.table, g * GROUP_SIZE + g, names[g].c_str());
+  }
+  TranslatedStrings strings;
+  strings.size_for(t.table);
+  for (uint32_t g = 0; g < GROUP_COUNT; ++g) {
+    strings.slot(g * GROUP_SIZE + g).line = static_cast<int32_t>(g + 1);
+  }
+  for (uint32_t g = 0; g < GROUP_COUNT; ++g) {
+    SCOPED_TRACE(g);
+    EXPECT_EQ(static_cast<int32_t>(g + 1), strings[g * GROUP_SIZE + g].line);
+    expect_untranslated(strings[g * GROUP_SIZE + g + 1]);
+    expect_untranslated(strings[g * GROUP_SIZE + PAGE_SIZE]);
+  }
+}
+
 }  // namespace
 }  // namespace lexicomp

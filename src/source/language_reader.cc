@@ -191,14 +191,14 @@ void read_lines(Run& run, TextBuffer& buffer, bool master) {
     // scan. Where the helpers took every part, the lines are handled once all are scanned.
     const std::thread::id self = std::this_thread::get_id();
     bool handled = false;
-    rethrow_first_failure(run_parts(run.workers, pieces, [&](size_t) {
+    run_parts_or_throw(run.workers, pieces, [&](size_t) {
       if (std::this_thread::get_id() == self && !handled) {
         handled = true;
         handle_pieces();
         return;
       }
       scans.scan_untaken();
-    }));
+    });
     if (!handled) handle_pieces();
   }
   if (lint != nullptr && !master) hint_near_names(run, first_unknown);

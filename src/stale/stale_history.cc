@@ -103,13 +103,13 @@ void StaleHistory::compare_recent_masters(WorkerPool* workers, size_t versions) 
     return;
   }
   std::vector<std::optional<OldMasterTexts>> texts(blobs.size());
-  rethrow_first_failure(run_parts(workers, blobs.size(), [&](size_t i) {
+  run_parts_or_throw(workers, blobs.size(), [&](size_t i) {
     // Once the blames are in, the rest is read when a commit asks for it.
     if (blames_left_ == 0) return;
     std::string error;
     std::optional<std::string> bytes = objects_.blob(blobs[i], error);
     if (bytes) texts[i] = changed_master_texts(*today->master, &*bytes);
-  }));
+  });
   for (size_t i = 0; i < blobs.size(); ++i) {
     if (texts[i]) compared_.emplace(blobs[i], std::move(*texts[i]));
   }
@@ -202,9 +202,9 @@ std::vector<StaleString> StaleHistory::judge(const Master& today, const Translat
   }
   const size_t start =
       commits.empty() ? 0 : std::hash<std::string>()(translation.file) % commits.size();
-  rethrow_first_failure(run_parts(workers, commits.size(), [&](size_t k) {
+  run_parts_or_throw(workers, commits.size(), [&](size_t k) {
     commit_texts(today, *commits[(start + k) % commits.size()]);
-  }));
+  });
   static const OldMasterTexts none;
   // Neighbouring lines mostly share their commit: the shared cache is asked once per commit.
   std::unordered_map<std::string, const OldMasterTexts*> asked;

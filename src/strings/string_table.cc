@@ -135,10 +135,22 @@ void resize_index(StringTable& table, uint32_t size) {
 
 StringEntry* const EntrySlots::EMPTY_PAGE[PAGE_SIZE] = {};
 
-StringEntry** EntrySlots::make_page(uint32_t page) {
+constinit const std::array<StringEntry**, GROUP_PAGES> EntrySlots::EMPTY_GROUP = [] {
+  std::array<StringEntry**, GROUP_PAGES> pages{};
+  pages.fill(const_cast<StringEntry**>(EMPTY_PAGE));
+  return pages;
+}();
+
+StringEntry** EntrySlots::make_page(uint32_t id) {
+  StringEntry*** group = groups_[id / GROUP_SIZE];
+  if (group == empty_group()) {
+    group = directories_.take(GROUP_PAGES);
+    std::fill_n(group, GROUP_PAGES, const_cast<StringEntry**>(EMPTY_PAGE));
+    groups_[id / GROUP_SIZE] = group;
+  }
   StringEntry** made = store_.take(PAGE_SIZE);
   std::fill_n(made, PAGE_SIZE, nullptr);
-  pages_[page] = made;
+  group[id / PAGE_SIZE % GROUP_PAGES] = made;
   ++page_count_;
   return made;
 }
@@ -224,8 +236,8 @@ const StringEntry* find_string_near(const StringTable& table, const StringEntry*
 
 uint32_t group_extent(const StringTable& table, uint32_t group) { return table.extents[group]; }
 
-std::vector<uint32_t> share_groups(const StringTable& table, int32_t threads, size_t bytes,
-                                   size_t bytes_per_part) {
+GroupStarts share_groups(const StringTable& table, int32_t threads, size_t bytes,
+                         size_t bytes_per_part) {
   uint32_t slots = 0;
   uint32_t used_groups = 0;
   for (uint32_t extent : table.extents) {
@@ -235,7 +247,7 @@ std::vector<uint32_t> share_groups(const StringTable& table, int32_t threads, si
   size_t parts =
       std::min({static_cast<size_t>(std::max(threads, 1)),
                 static_cast<size_t>(std::max(used_groups, 1u)), 1 + bytes / bytes_per_part});
-  std::vector<uint32_t> starts{0};
+  GroupStarts starts;
   size_t taken = 0;
   for (uint32_t g = 0; g + 1 < GROUP_COUNT && starts.size() < parts; ++g) {
     taken += table.extents[g];

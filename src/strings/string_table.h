@@ -61,6 +61,8 @@ static_assert((NAME_INDEX_SIZE & (NAME_INDEX_SIZE - 1)) == 0, "probes wrap with 
 // Ids per page of the slots.
 inline constexpr uint32_t PAGE_SIZE = 64;
 inline constexpr uint32_t PAGE_COUNT = SLOT_COUNT / PAGE_SIZE;
+// Pages per group: the slots find a page through its group's directory of them.
+inline constexpr uint32_t GROUP_PAGES = GROUP_SIZE / PAGE_SIZE;
 
 // Items handed out from blocks that never move, each block twice the one before, from
 // `first_block` items up to `largest_block`: what is handed out costs about what it holds, and
@@ -93,32 +95,40 @@ class BlockStore {
 };
 
 // The entries by id, in pages of PAGE_SIZE ids, each made for the first string with an id in
-// it: a table of a few strings costs a few pages, whatever ids they took. Every page not made
-// yet is one shared empty page, so reading any id below SLOT_COUNT is a load through its page,
-// without a test.
+// it, found through a directory of its group's pages made with the group's first page: a table
+// of a few strings costs a few pages and directories, whatever ids they took. Every page or
+// directory not made yet is one shared empty one, so reading any id below SLOT_COUNT is two
+// loads through them, without a test. A whole table of pages was 8 KB to allocate and fill
+// for every run, however small, which a fuzz target's inputs felt.
 class EntrySlots {
  public:
-  EntrySlots() { pages_.fill(const_cast<StringEntry**>(EMPTY_PAGE)); }
-  StringEntry* operator[](uint32_t id) const { return pages_[id / PAGE_SIZE][id % PAGE_SIZE]; }
+  EntrySlots() { groups_.fill(empty_group()); }
+  StringEntry* operator[](uint32_t id) const { return page_of(id)[id % PAGE_SIZE]; }
   // The page of ids from `first` (a multiple of PAGE_SIZE), or nullptr when none is used.
   StringEntry* const* page(uint32_t first) const {
-    StringEntry* const* page = pages_[first / PAGE_SIZE];
+    StringEntry* const* page = page_of(first);
     return page == EMPTY_PAGE ? nullptr : page;
   }
   // How many pages are made.
   uint32_t page_count() const { return page_count_; }
   // The slot of `id`, below SLOT_COUNT, on a page made for it if it had none.
   StringEntry*& at(uint32_t id) {
-    StringEntry** page = pages_[id / PAGE_SIZE];
-    if (page == EMPTY_PAGE) page = make_page(id / PAGE_SIZE);
+    StringEntry** page = page_of(id);
+    if (page == EMPTY_PAGE) page = make_page(id);
     return page[id % PAGE_SIZE];
   }
 
  private:
-  // Never written: `at` makes a page of its own first.
+  StringEntry** page_of(uint32_t id) const {
+    return groups_[id / GROUP_SIZE][id / PAGE_SIZE % GROUP_PAGES];
+  }
+  // Never written: `at` makes a page and a directory of its own first.
   static StringEntry* const EMPTY_PAGE[PAGE_SIZE];
-  StringEntry** make_page(uint32_t page);
-  std::array<StringEntry**, PAGE_COUNT> pages_;
+  static const std::array<StringEntry**, GROUP_PAGES> EMPTY_GROUP;  // all EMPTY_PAGE
+  static StringEntry*** empty_group() { return const_cast<StringEntry***>(EMPTY_GROUP.data()); }
+  StringEntry** make_page(uint32_t id);
+  std::array<StringEntry***, GROUP_COUNT> groups_;
+  BlockStore<StringEntry**> directories_{4 * GROUP_PAGES, GROUP_COUNT* GROUP_PAGES};
   BlockStore<StringEntry*> store_{PAGE_SIZE, 64 * PAGE_SIZE};
   uint32_t page_count_ = 0;
 };
@@ -227,11 +237,26 @@ const StringEntry* find_string_near(const StringTable& table, const StringEntry*
 // Walks in id order need look no further in a group.
 uint32_t group_extent(const StringTable& table, uint32_t group);
 
+// The first group of each part of a pass, ascending from group 0; at most a part per group.
+// Kept in place: a run's passes mostly have one part, and allocated nothing else for it.
+class GroupStarts {
+ public:
+  // One part, from group 0.
+  GroupStarts() = default;
+  size_t size() const { return count_; }
+  uint32_t operator[](size_t part) const { return starts_[part]; }
+  void push_back(uint32_t group) { starts_[count_++] = group; }
+
+ private:
+  std::array<uint32_t, GROUP_COUNT> starts_{};
+  uint32_t count_ = 1;
+};
+
 // How a pass over the strings is shared out among up to `threads` threads, each with at least
 // `bytes_per_part` of the pass's `bytes`: the first group of each part, the parts holding about
 // as many slots each, a group never split. One part, from group 0, at the least.
-std::vector<uint32_t> share_groups(const StringTable& table, int32_t threads, size_t bytes,
-                                   size_t bytes_per_part);
+GroupStarts share_groups(const StringTable& table, int32_t threads, size_t bytes,
+                         size_t bytes_per_part);
 
 // Call `visit(id, entry)` for every used id of groups [first_group, end_group) in ascending
 // order, through the used pages that the groups' extents cover.

@@ -329,6 +329,23 @@ TEST(EntrySlots, MakeAPageOnlyWhereAStringIsAndReadEmptyElsewhere) {
   EXPECT_EQ(std::vector<uint32_t>(std::begin(ids), std::end(ids)), visited);
 }
 
+// A string in every group: each group's directory of pages is made with its first string,
+// past the first block of directories, and the groups' pages stay apart.
+TEST(EntrySlots, KeepAStringInEveryGroupApart) {
+  TestRun t;
+  std::vector<std::string> names = numbered_names(GROUP_COUNT);
+  for (uint32_t g = 0; g < GROUP_COUNT; ++g) add(t.table, g * GROUP_SIZE + g, names[g].c_str());
+  EXPECT_EQ(GROUP_COUNT, t.table.slots.page_count());
+  for (uint32_t g = 0; g < GROUP_COUNT; ++g) {
+    SCOPED_TRACE(g);
+    const uint32_t id = g * GROUP_SIZE + g;
+    ASSERT_NE(nullptr, t.table.slots[id]);
+    EXPECT_STREQ(names[g].c_str(), t.table.slots[id]->name);
+    EXPECT_EQ(nullptr, t.table.slots[id + 1]);
+    EXPECT_EQ(nullptr, t.table.slots[g * GROUP_SIZE + PAGE_SIZE]);
+  }
+}
+
 TEST(AddString, EntriesStayWhereTheyAreAsTheTableGrows) {
   TestRun t;
   // Ids spread over every group, in an order that is not the ids': many pages, many blocks.
