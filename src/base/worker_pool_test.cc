@@ -8,6 +8,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace lexicomp {
@@ -87,6 +88,36 @@ TEST(WorkerPool, WithoutAPoolThePartsRunHereInOrder) {
   });
   EXPECT_EQ(order, (std::vector<size_t>{0, 1, 2, 3}));
   EXPECT_TRUE(failures[2] && !failures[0] && !failures[1] && !failures[3]);
+}
+
+// What the first failing part threw comes out, whatever the later parts threw; every part runs.
+// A lone part runs on the caller's thread.
+TEST(WorkerPool, RunPartsOrThrowPassesOnTheFirstFailure) {
+  WorkerPool pool(2);
+  for (WorkerPool* workers : {static_cast<WorkerPool*>(nullptr), &pool}) {
+    for (size_t parts : {1u, 2u, 5u}) {
+      SCOPED_TRACE(std::to_string(parts) + " parts" + (workers ? " on a pool" : ""));
+      std::atomic<int> ran{0};
+      std::thread::id where;
+      try {
+        run_parts_or_throw(workers, parts, [&](size_t k) {
+          ++ran;
+          if (parts == 1) where = std::this_thread::get_id();
+          if (k >= parts / 2) throw std::runtime_error("part " + std::to_string(k));
+        });
+        ADD_FAILURE() << "nothing thrown";
+      } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "part " + std::to_string(parts / 2));
+      }
+      EXPECT_EQ(ran, static_cast<int>(parts));
+      if (parts == 1) {
+        EXPECT_EQ(where, std::this_thread::get_id());
+      }
+    }
+    std::atomic<int> ran{0};
+    run_parts_or_throw(workers, 3, [&](size_t) { ++ran; });
+    EXPECT_EQ(ran, 3);
+  }
 }
 
 }  // namespace
