@@ -98,8 +98,8 @@ class BlockStore {
 // it, found through a directory of its group's pages made with the group's first page: a table
 // of a few strings costs a few pages and directories, whatever ids they took. Every page or
 // directory not made yet is one shared empty one, so reading any id below SLOT_COUNT is two
-// loads through them, without a test. A whole table of pages was 8 KB to allocate and fill
-// for every run, however small, which a fuzz target's inputs felt.
+// loads through them, without a test. A table of every page was 8 KB to allocate and fill in
+// every run, however small: a fifth of the bytes a small run allocated.
 class EntrySlots {
  public:
   EntrySlots() { groups_.fill(empty_group()); }
@@ -128,7 +128,7 @@ class EntrySlots {
   static StringEntry*** empty_group() { return const_cast<StringEntry***>(EMPTY_GROUP.data()); }
   StringEntry** make_page(uint32_t id);
   std::array<StringEntry***, GROUP_COUNT> groups_;
-  BlockStore<StringEntry**> directories_{4 * GROUP_PAGES, GROUP_COUNT* GROUP_PAGES};
+  BlockStore<StringEntry**> directories_{4 * GROUP_PAGES, PAGE_COUNT};
   BlockStore<StringEntry*> store_{PAGE_SIZE, 64 * PAGE_SIZE};
   uint32_t page_count_ = 0;
 };
@@ -238,7 +238,7 @@ const StringEntry* find_string_near(const StringTable& table, const StringEntry*
 uint32_t group_extent(const StringTable& table, uint32_t group);
 
 // The first group of each part of a pass, ascending from group 0; at most a part per group.
-// Kept in place: a run's passes mostly have one part, and allocated nothing else for it.
+// Kept in place: a run's passes mostly have one part, and a vector was an allocation for each.
 class GroupStarts {
  public:
   // One part, from group 0.
