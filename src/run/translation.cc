@@ -20,8 +20,8 @@ void TranslatedStrings::size_for(const StringTable& master) {
   const TranslatedString* next = records_.data();
   const TranslatedString** directory = directories_.data();
   for (uint32_t group = 0; group < GROUP_COUNT; ++group) {
+    if (master.extents[group] == 0) continue;
     const uint32_t end = group * GROUP_SIZE + master.extents[group];
-    if (end == group * GROUP_SIZE) continue;
     for (uint32_t first = group * GROUP_SIZE; first < end; first += PAGE_SIZE) {
       if (master.slots.page(first) == nullptr) continue;
       directory[first / PAGE_SIZE % GROUP_PAGES] = next;
