@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/game_charset.h"
+#include "base/thread_scratch.h"
 #include "base/utf8.h"
 
 namespace lexicomp {
@@ -48,8 +49,10 @@ void Diagnostics::emit_line(DiagnosticLevel level, std::string_view message) {
     return;
   }
   // One buffer per thread for the lines it prints: a run that warns about every untranslated
-  // string made and freed a string for each.
-  thread_local std::string lines;
+  // string made and freed a string for each. A thread_local string aborted the run when the
+  // first line it printed was that memory ran out: glibc could not register its destructor.
+  struct PrintedLines;
+  std::string& lines = thread_scratch<std::string, PrintedLines>();
   lines.clear();
   append_formatted(lines, level, file, message);
   print_formatted(lines);

@@ -54,6 +54,14 @@ WorkerPool::~WorkerPool() {
 }
 
 void WorkerPool::start_helpers(int32_t count) {
+  // Room for every helper first: a started thread that could not be kept would end the process
+  // when it was destroyed, and a failure here is a helper's own, with nobody to catch it.
+  try {
+    std::lock_guard<std::mutex> lock(mutex_);
+    helpers_.reserve(static_cast<size_t>(count));
+  } catch (const std::bad_alloc&) {
+    return;
+  }
   for (int32_t i = 0; i < count; ++i) {
     std::thread helper;
     {
