@@ -22,6 +22,12 @@ void keep_freed_memory() {
   mallopt(M_MMAP_THRESHOLD, LARGE_BLOCK);
   mallopt(M_TRIM_THRESHOLD, INT_MAX);
   mallopt(M_TOP_PAD, GROWTH_STEP);
+  // Each heap past the first reserves 64 MiB of address space, and threads that meet at the
+  // allocator make more of them, up to eight a core: --all of a 790 KB master under a 256 MiB
+  // address-space limit ran out of memory in 23 runs of 50 on a busy machine with 9 MB resident.
+  // With two heaps it ran in all 50, and --all of 20 translations of 60,000 strings took the
+  // same time and memory (median 124 ms against 126 ms, 176 MB resident either way).
+  mallopt(M_ARENA_MAX, 2);
 #endif
 }
 

@@ -8,6 +8,7 @@ namespace lexicomp {
 // giving it back to the system and asking for it again. Every return and every growth of
 // a heap changes the memory map, which stops each other thread at its next page fault; with
 // translations compiled in parallel that costs more than their work. Harmless with one thread.
+// Threads share two heaps, so that the address space a run maps stays near what it uses.
 void keep_freed_memory();
 
 // Ask for huge pages behind a large buffer about to be filled, where the system gives them
