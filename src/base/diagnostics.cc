@@ -38,6 +38,10 @@ void Diagnostics::emit_line(DiagnosticLevel level, std::string_view message) {
   if (recorded != nullptr && level != DiagnosticLevel::WARNING) {
     recorded->push_back({level, file, current_line, std::string(message)});
   }
+  if (collected != nullptr) {
+    collected->push_back({level, file, current_line, shown_text(message)});
+    return;
+  }
   if (held != nullptr) {
     std::string lines;
     append_formatted(lines, level, file, message);
@@ -70,11 +74,14 @@ void Diagnostics::append_formatted(std::string& out, DiagnosticLevel level, cons
   // file name is the system's. The prefix is the user's, and joins the name as given.
   std::string shown_path = path_prefix + file;
   if (!is_printable_utf8(shown_path)) shown_path = path_prefix + file_name_as_utf8(file);
-  std::string shown =
-      quotes_utf8 && is_valid_utf8(message) ? std::string(message) : game_text_as_utf8(message);
+  std::string shown = shown_text(message);
   std::string shown_language =
       language.empty() ? std::string() : path_prefix + file_name_as_utf8(language);
   append_diagnostic(out, form, "", shown_path, current_line, level, shown, shown_language);
+}
+
+std::string Diagnostics::shown_text(std::string_view message) const {
+  return quotes_utf8 && is_valid_utf8(message) ? std::string(message) : game_text_as_utf8(message);
 }
 
 void Diagnostics::print_held() {

@@ -73,6 +73,9 @@ struct Diagnostics {
   const std::string* shown_file = nullptr;
   // When set, messages are kept here instead of printed, until print_held.
   std::vector<HeldMessage>* held = nullptr;
+  // When set, every message, warnings too, is kept here instead of printed or held, its text as
+  // the machine-read forms show it (UTF-8): for a caller that shows messages its own way.
+  std::vector<RecordedMessage>* collected = nullptr;
 
   // Print "file:line: Warning: message"; changes nothing else.
   void report_warning(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -102,6 +105,8 @@ struct Diagnostics {
   // The lines of one message in this form, at the current line, appended to `out`.
   void append_formatted(std::string& out, DiagnosticLevel level, const std::string& file,
                         std::string_view message) const;
+  // A message's text as the machine-read forms show it.
+  std::string shown_text(std::string_view message) const;
 };
 
 // Points the messages of a passage at another file and line, and back when it ends.

@@ -81,5 +81,43 @@ TEST(Diagnostics, LongMessagesArePrintedWhole) {
   }
 }
 
+// Collected, every message is kept as it came, warnings too, with its text in UTF-8 as the
+// machine-read forms show it; nothing is printed or held, whatever else is set.
+TEST(Diagnostics, CollectedMessagesAreKeptInUtf8AndNotPrinted) {
+  std::string messages;
+  std::vector<HeldMessage> held;
+  std::vector<RecordedMessage> collected;
+  Diagnostics diag;
+  diag.capture = &messages;
+  diag.held = &held;
+  diag.collected = &collected;
+  diag.keep_going = true;
+  diag.current_file = "lang/de.txt";
+  diag.current_line = 4;
+  diag.report_warning("'%s' is untranslated", "STR_\xE9");
+  diag.current_line = 2;
+  EXPECT_FALSE(within_text(diag, [&] { diag.report_fatal("bad \x01"); }));
+  diag.quotes_utf8 = true;
+  diag.report_error("caf\xC3\xA9");
+  diag.print_fatal("out of memory");
+  ASSERT_EQ(4u, collected.size());
+  const RecordedMessage expected[] = {
+      {DiagnosticLevel::WARNING, "lang/de.txt", 4, "'STR_\xC3\xA9' is untranslated"},
+      {DiagnosticLevel::FATAL, "lang/de.txt", 2, "bad \\x01"},
+      {DiagnosticLevel::ERROR, "lang/de.txt", 2, "caf\xC3\xA9"},
+      {DiagnosticLevel::FATAL, "lang/de.txt", 2, "out of memory"}};
+  for (size_t i = 0; i < collected.size(); ++i) {
+    EXPECT_EQ(expected[i].level, collected[i].level) << i;
+    EXPECT_EQ(expected[i].file, collected[i].file) << i;
+    EXPECT_EQ(expected[i].line, collected[i].line) << i;
+    EXPECT_EQ(expected[i].message, collected[i].message) << i;
+  }
+  EXPECT_EQ(1, diag.warning_count);
+  EXPECT_EQ(1, diag.error_count);
+  EXPECT_EQ(1, diag.fatal_count);
+  diag.print_held();
+  EXPECT_EQ("", messages);
+}
+
 }  // namespace
 }  // namespace lexicomp

@@ -1,7 +1,5 @@
 #include "lsp/file_check.h"
 
-#include <nlohmann/json.hpp>
-
 #include "base/game_charset.h"
 #include "lsp/positions.h"
 #include "output/header_writer.h"
@@ -12,25 +10,15 @@
 namespace lexicomp {
 namespace {
 
-// The messages of `captured`, JSON lines, that name `file`.
-void take_messages(const std::string& captured, const std::string& file,
+// The messages of `said` that name `file`, in the order they came.
+void take_messages(std::vector<RecordedMessage>& said, const std::string& file,
                    std::vector<FileDiagnostic>& out) {
-  size_t start = 0;
-  while (start < captured.size()) {
-    size_t end = captured.find('\n', start);
-    if (end == std::string::npos) end = captured.size();
-    nlohmann::json line =
-        nlohmann::json::parse(captured.begin() + static_cast<long>(start),
-                              captured.begin() + static_cast<long>(end), nullptr, false);
-    start = end + 1;
-    if (!line.is_object() || line.value("file", "") != file) continue;
+  for (RecordedMessage& m : said) {
+    if (m.file != file) continue;
     FileDiagnostic d;
-    d.line = line.value("line", 0);
-    std::string level = line.value("level", "error");
-    d.level = level == "warning" ? DiagnosticLevel::WARNING
-              : level == "fatal" ? DiagnosticLevel::FATAL
-                                 : DiagnosticLevel::ERROR;
-    d.message = line.value("message", "");
+    d.line = m.line;
+    d.level = m.level;
+    d.message = std::move(m.message);
     out.push_back(std::move(d));
   }
 }
@@ -46,7 +34,8 @@ Options server_options() {
 // Messages by line; the characters the set lacks stand before the line's other messages.
 void merge_in_line_order(std::vector<FileDiagnostic>& messages,
                          std::vector<FileDiagnostic> foreign) {
-  foreign.insert(foreign.end(), messages.begin(), messages.end());
+  foreign.insert(foreign.end(), std::make_move_iterator(messages.begin()),
+                 std::make_move_iterator(messages.end()));
   std::stable_sort(
       foreign.begin(), foreign.end(),
       [](const FileDiagnostic& a, const FileDiagnostic& b) { return a.line < b.line; });
@@ -91,10 +80,8 @@ void CheckedMaster::load(std::string_view text, bool utf8) {
   starts_ = line_starts(bytes_);
   run_ = std::make_unique<Run>(options_);
   Run& run = *run_;
-  std::string captured;
-  std::vector<HeldMessage> held;
-  run.diag.capture = &captured;
-  run.diag.held = &held;
+  std::vector<RecordedMessage> said;
+  run.diag.collected = &said;
   read_ = survive_fatal(run.diag, [&] {
     read_language_text(run, MASTER_FILE, bytes_, true);
     compute_version(run);
@@ -109,11 +96,9 @@ void CheckedMaster::load(std::string_view text, bool utf8) {
     });
     run.master_run = false;
   }
-  run.diag.print_held();
-  run.diag.capture = nullptr;
-  run.diag.held = nullptr;
+  run.diag.collected = nullptr;
   messages_.clear();
-  take_messages(captured, MASTER_FILE, messages_);
+  take_messages(said, MASTER_FILE, messages_);
   merge_in_line_order(messages_, std::move(foreign));
 }
 
@@ -128,16 +113,13 @@ std::vector<FileDiagnostic> check_translation(const CheckedMaster& checked, cons
   std::vector<FileDiagnostic> out;
   if (checked.master() != nullptr) {
     Run run(*checked.master(), checked.options());
-    std::string captured;
-    std::vector<HeldMessage> held;
-    run.diag.capture = &captured;
-    run.diag.held = &held;
+    std::vector<RecordedMessage> said;
+    run.diag.collected = &said;
     survive_fatal(run.diag, [&] {
       read_language_text(run, name, converted.bytes, false);
       language_pack_pieces(run, UNTRANSLATED_NONE);
     });
-    run.diag.print_held();
-    take_messages(captured, name, out);
+    take_messages(said, name, out);
   }
   merge_in_line_order(out, std::move(converted.foreign));
   return out;

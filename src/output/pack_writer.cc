@@ -240,10 +240,12 @@ std::vector<std::string> language_pack_pieces(Run& run, UntranslatedMode mode) {
   for (const TextBuffer& buffer : table.text_buffers) estimate += buffer.size();
   for (const TextBuffer& buffer : run.translation.text_buffers) estimate += buffer.size();
   // Messages of a part are printed later, from a copy: none may be copied elsewhere too, nor
-  // be held to be put in line order.
-  const GroupStarts starts = run.diag.message_copy != nullptr || run.diag.held != nullptr
-                                 ? GroupStarts{}
-                                 : share_groups(table, run.threads, estimate, PACK_BYTES_PER_PART);
+  // be held to be put in line order, nor be collected as they come.
+  const Diagnostics& diag = run.diag;
+  const bool whole =
+      diag.message_copy != nullptr || diag.held != nullptr || diag.collected != nullptr;
+  const GroupStarts starts =
+      whole ? GroupStarts{} : share_groups(table, run.threads, estimate, PACK_BYTES_PER_PART);
   const TranslatedStrings& own = run.translation.strings;
 
   // The first run of groups is encoded here, behind the header and with the run's own

@@ -310,6 +310,22 @@ TEST(LanguageServer, AWorkspaceAboveTheGameFindsTheMasterBesideTheFile) {
   EXPECT_EQ(client.finish(), 0);
 }
 
+// A name that is not UTF-8 is shown converted where lexicomp prints it; the editor's file is
+// still the one its messages are about.
+TEST(LanguageServer, AFileWhoseNameIsNotUtf8HasItsDiagnostics) {
+  Workspace ws;
+  ws.write("lang/english.txt", MASTER);
+  Client client(ws);
+  client.initialize(ws);
+  const std::string uri = "file://" + (ws.path() / "lang").string() + "/de%E9.txt";
+  client.notify("textDocument/didOpen", text_document(uri, "STR_BOGUS :x\n"));
+  json published = client.diagnostics(uri);
+  ASSERT_FALSE(published.is_null());
+  EXPECT_EQ(shown_of(published),
+            (std::vector<Shown>{{0, 2, "String name 'STR_BOGUS' does not exist in master file"}}));
+  EXPECT_EQ(client.finish(), 0);
+}
+
 TEST(LanguageServer, AFileReadAsLatin1HasTheDiagnosticsOfItsBytes) {
   // Code bytes, the euro sign's byte and a tab, as an editor set to Latin-1 shows and sends
   // them: no character of them is foreign, and the faults are those of the file's bytes.
