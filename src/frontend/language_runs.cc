@@ -9,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "base/directory_names.h"
 #include "base/output_file.h"
 #include "base/parallel_thresholds.h"
 #include "base/released_files.h"
@@ -210,27 +211,36 @@ RunOutcome run_languages(const Options& options, bool write_master,
   return outcome;
 }
 
-std::vector<std::string> find_translations(std::vector<std::string>& not_compiled) {
-  std::vector<std::string> found;
-  std::error_code error;
-  for (fs::recursive_directory_iterator it("lang", error), end; !error && it != end;
-       it.increment(error)) {
-    std::string name = it->path().filename().string();
-    // As the shell's lang/*.txt would, hidden files stay out: editors keep their own there.
-    if (name.empty() || name[0] == '.') {
-      if (it->is_directory(error)) it.disable_recursion_pending();
+namespace {
+
+// The .txt files in `dir` and the directories below it, as the shell's lang/*.txt would see
+// them at the top: hidden names stay out (editors keep their own there), and a link to a
+// directory is not followed. A directory that cannot be read holds nothing compiled.
+void find_language_files(const std::string& dir, bool top_level, std::vector<std::string>& found,
+                         std::vector<std::string>& not_compiled) {
+  std::vector<std::string> names;
+  if (!directory_names(dir, names)) return;
+  for (const std::string& name : names) {
+    if (name[0] == '.') continue;
+    std::string path = dir + "/" + name;
+    if (is_directory_itself(path)) {
+      find_language_files(path, false, found, not_compiled);
       continue;
     }
-    std::error_code no_status;
-    if (!fs::is_regular_file(it->path(), no_status) || !ends_with(name, ".txt", true)) continue;
-    std::string path = it->path().generic_string();
-    bool top_level = it.depth() == 0;
+    if (!is_regular_file_at(path) || !ends_with(name, ".txt", true)) continue;
     if (top_level && ends_with(name, ".txt", false)) {
       if (path != MASTER_FILE) found.push_back(path);
     } else {
       not_compiled.push_back(path);
     }
   }
+}
+
+}  // namespace
+
+std::vector<std::string> find_translations(std::vector<std::string>& not_compiled) {
+  std::vector<std::string> found;
+  find_language_files("lang", true, found, not_compiled);
   std::sort(found.begin(), found.end());
   std::sort(not_compiled.begin(), not_compiled.end());
   return found;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string_view>
 
+#include "base/directory_names.h"
 #include "base/file_bytes.h"
 
 namespace lexicomp {
@@ -52,10 +53,10 @@ InputSnapshot take_snapshot(const Options& options) {
     snapshot[options.translation_file] = file_fingerprint(options.translation_file);
     return snapshot;
   }
-  std::error_code error;
-  for (fs::directory_iterator it("lang", error), end; !error && it != end; it.increment(error)) {
-    std::string name = it->path().filename().string();
-    if (name.empty() || name[0] == '.' || !ends_in_txt(name)) continue;
+  std::vector<std::string> names;
+  directory_names("lang", names);
+  for (const std::string& name : names) {
+    if (name[0] == '.' || !ends_in_txt(name)) continue;
     std::string path = "lang/" + name;
     snapshot[path] = file_fingerprint(path);
   }

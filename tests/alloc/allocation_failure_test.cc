@@ -1,0 +1,178 @@
+// Any allocation of a run may fail: the run then reports that memory ran out, or gets by
+// without what it asked for, and never ends in abort. Each run is a child process, in which
+// one allocation fails, the first, then the second, and so on until a run needs fewer.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "frontend/lexicomp_main.h"
+#include "testing/process.h"
+
+namespace {
+
+// Allocations left before the one that fails; below 0, none fails. Every thread counts.
+std::atomic<long> allocations_before_failure{-1};
+std::atomic<bool> failure_met{false};
+
+void* allocate(size_t size) {
+  if (allocations_before_failure.load(std::memory_order_relaxed) >= 0 &&
+      allocations_before_failure.fetch_sub(1) == 0) {
+    failure_met = true;
+    return nullptr;
+  }
+  return std::malloc(size == 0 ? 1 : size);
+}
+
+void* allocate_or_throw(size_t size) {
+  void* p = allocate(size);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+
+}  // namespace
+
+void* operator new(size_t size) { return allocate_or_throw(size); }
+void* operator new[](size_t size) { return allocate_or_throw(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+
+namespace lexicomp {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Workspace;
+
+// The files under `dir`, by path, with their bytes.
+std::map<std::string, std::string> files_of(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    files[fs::relative(entry.path(), dir).string()] = bytes.str();
+  }
+  return files;
+}
+
+struct Outcome {
+  bool exited = false;  // rather than killed by a signal, as abort() does
+  int status = 0;
+  bool failure_met = false;  // false: the run needed fewer allocations
+  std::string err;
+};
+
+// lexicomp_main(args) in `dir`, in a child process whose allocation number `failing` (from 0)
+// fails; below 0, none does.
+Outcome run_failing(const fs::path& dir, const std::vector<std::string>& args, long failing) {
+  const fs::path err_path = dir / ".err";
+  std::vector<const char*> argv{"lexicomp"};
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int out = open("/dev/null", O_WRONLY);
+    if (err < 0 || out < 0 || chdir(dir.c_str()) != 0) _exit(127);
+    dup2(out, 1);
+    dup2(err, 2);
+    allocations_before_failure = failing;
+    int status = lexicomp_main(static_cast<int>(argv.size() - 1), argv.data());
+    // Whether the failure was met goes out in a bit of the status lexicomp never uses.
+    _exit(status | (failure_met ? 0 : 64));
+  }
+  Outcome outcome;
+  int wait_status = 0;
+  waitpid(pid, &wait_status, 0);
+  outcome.exited = WIFEXITED(wait_status);
+  if (outcome.exited) {
+    outcome.status = WEXITSTATUS(wait_status) & ~64;
+    outcome.failure_met = (WEXITSTATUS(wait_status) & 64) == 0;
+  }
+  std::ifstream in(err_path);
+  std::ostringstream err;
+  err << in.rdbuf();
+  outcome.err = err.str();
+  fs::remove(err_path);
+  return outcome;
+}
+
+void write_inputs(const Workspace& ws) {
+  for (const auto& entry : fs::directory_iterator(fs::path(LEXICOMP_EXAMPLES) / "lang")) {
+    if (entry.path().extension() != ".txt") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    ws.write("lang/" + entry.path().filename().string(), bytes.str());
+  }
+}
+
+const char* const STATUS_PAGE = "status.html";
+
+TEST(AllocationFailure, EveryAllocationOfARunMayFailWithoutAnAbortOrALostFile) {
+  const std::vector<std::vector<std::string>> runs = {
+      {},
+      {"-w", "lang/german.txt"},
+      {"--all"},
+      {"--all", "--keep-going", std::string("--report=") + STATUS_PAGE},
+      {"--check", "--keep-going", "--lint", "lang/german.txt"},
+      {"--all", "--export-po=po"},
+      {"--pseudo=lang/pseudo.lng"}};
+  for (const std::vector<std::string>& args : runs) {
+    std::string shown;
+    for (const std::string& arg : args) shown += arg + " ";
+    SCOPED_TRACE(shown);
+    Workspace free_run;
+    write_inputs(free_run);
+    Outcome expected = run_failing(free_run.path(), args, -1);
+    ASSERT_TRUE(expected.exited && expected.status == 0) << expected.err;
+    const std::map<std::string, std::string> written = files_of(free_run.path());
+    long failing = 0;
+    for (;; ++failing) {
+      SCOPED_TRACE("allocation " + std::to_string(failing));
+      Workspace ws;
+      write_inputs(ws);
+      Outcome r = run_failing(ws.path(), args, failing);
+      ASSERT_TRUE(r.exited) << r.err;
+      if (!r.failure_met) break;
+      if (r.status == 0) {
+        EXPECT_EQ(expected.err, r.err);
+      } else {
+        EXPECT_EQ(1, r.status) << r.err;
+        EXPECT_NE(std::string::npos, r.err.find("out of memory\n")) << r.err;
+      }
+      // What is there is what a run without the failure writes: an output whole or not at all.
+      // The status page tells what happened, a failure too, so it need only be whole.
+      for (const auto& [path, bytes] : files_of(ws.path())) {
+        SCOPED_TRACE(path);
+        auto free = written.find(path);
+        ASSERT_NE(free, written.end());
+        if (path == STATUS_PAGE) {
+          EXPECT_TRUE(bytes.ends_with("</html>\n"));
+        } else {
+          EXPECT_TRUE(free->second == bytes) << "not as a run without the failure wrote it";
+        }
+      }
+      ASSERT_LT(failing, 20000) << "a run that never ends its allocations";
+    }
+    EXPECT_LT(10, failing) << "runs make more allocations than that";
+  }
+}
+
+}  // namespace
+}  // namespace lexicomp
