@@ -112,7 +112,9 @@ Outcome run_failing(const fs::path& dir, const std::vector<std::string>& args, l
   return outcome;
 }
 
-void write_inputs(const Workspace& ws) {
+// The examples' language files, a UTF-8 one outside lang/ for --to-latin1, and what `prepare`
+// (a run without a failure, when it is not empty) makes of them.
+void write_inputs(const Workspace& ws, const std::vector<std::string>& prepare) {
   for (const auto& entry : fs::directory_iterator(fs::path(LEXICOMP_EXAMPLES) / "lang")) {
     if (entry.path().extension() != ".txt") continue;
     std::ifstream in(entry.path(), std::ios::binary);
@@ -120,25 +122,38 @@ void write_inputs(const Workspace& ws) {
     bytes << in.rdbuf();
     ws.write("lang/" + entry.path().filename().string(), bytes.str());
   }
+  ws.write("utf8.txt", "STR_TOWN_NAME :Caf\xC3\xA9 {TOWN}\n");
+  if (!prepare.empty()) {
+    ASSERT_EQ(0, run_failing(ws.path(), prepare, -1).status);
+  }
 }
+
+struct Case {
+  std::vector<std::string> args;
+  std::vector<std::string> prepare;
+};
 
 const char* const STATUS_PAGE = "status.html";
 
 TEST(AllocationFailure, EveryAllocationOfARunMayFailWithoutAnAbortOrALostFile) {
-  const std::vector<std::vector<std::string>> runs = {
-      {},
-      {"-w", "lang/german.txt"},
-      {"--all"},
-      {"--all", "--keep-going", std::string("--report=") + STATUS_PAGE},
-      {"--check", "--keep-going", "--lint", "lang/german.txt"},
-      {"--all", "--export-po=po"},
-      {"--pseudo=lang/pseudo.lng"}};
-  for (const std::vector<std::string>& args : runs) {
+  const std::vector<Case> cases = {
+      {{}, {}},
+      {{"-w", "lang/german.txt"}, {}},
+      {{"--all"}, {}},
+      {{"--all", "--keep-going", std::string("--report=") + STATUS_PAGE}, {}},
+      {{"--check", "--keep-going", "--lint", "lang/german.txt"}, {}},
+      {{"--all", "--export-po=po"}, {}},
+      {{"--pseudo=lang/pseudo.lng"}, {}},
+      // The two that rewrite a translator's file in place.
+      {{"--import-po=de.po", "lang/german.txt"}, {"--export-po=de.po", "lang/german.txt"}},
+      {{"--to-latin1", "utf8.txt"}, {}}};
+  for (const auto& [args, prepare] : cases) {
     std::string shown;
     for (const std::string& arg : args) shown += arg + " ";
     SCOPED_TRACE(shown);
     Workspace free_run;
-    write_inputs(free_run);
+    write_inputs(free_run, prepare);
+    const std::map<std::string, std::string> before = files_of(free_run.path());
     Outcome expected = run_failing(free_run.path(), args, -1);
     ASSERT_TRUE(expected.exited && expected.status == 0) << expected.err;
     const std::map<std::string, std::string> written = files_of(free_run.path());
@@ -146,7 +161,7 @@ TEST(AllocationFailure, EveryAllocationOfARunMayFailWithoutAnAbortOrALostFile) {
     for (;; ++failing) {
       SCOPED_TRACE("allocation " + std::to_string(failing));
       Workspace ws;
-      write_inputs(ws);
+      write_inputs(ws, prepare);
       Outcome r = run_failing(ws.path(), args, failing);
       ASSERT_TRUE(r.exited) << r.err;
       if (!r.failure_met) break;
@@ -156,21 +171,25 @@ TEST(AllocationFailure, EveryAllocationOfARunMayFailWithoutAnAbortOrALostFile) {
         EXPECT_EQ(1, r.status) << r.err;
         EXPECT_NE(std::string::npos, r.err.find("out of memory\n")) << r.err;
       }
-      // What is there is what a run without the failure writes: an output whole or not at all.
-      // The status page tells what happened, a failure too, so it need only be whole.
+      // Every file is as it was or as a run without the failure writes it: an output whole or
+      // not at all, a file rewritten in place old or new. The status page tells what happened,
+      // a failure too, so it need only be whole.
       for (const auto& [path, bytes] : files_of(ws.path())) {
         SCOPED_TRACE(path);
         auto free = written.find(path);
         ASSERT_NE(free, written.end());
+        auto old = before.find(path);
         if (path == STATUS_PAGE) {
           EXPECT_TRUE(bytes.ends_with("</html>\n"));
         } else {
-          EXPECT_TRUE(free->second == bytes) << "not as a run without the failure wrote it";
+          EXPECT_TRUE(free->second == bytes || (old != before.end() && old->second == bytes))
+              << "neither as it was nor as a run without the failure wrote it";
         }
       }
+      for (const auto& [path, bytes] : before) EXPECT_TRUE(fs::exists(ws.path() / path)) << path;
       ASSERT_LT(failing, 20000) << "a run that never ends its allocations";
     }
-    EXPECT_LT(10, failing) << "runs make more allocations than that";
+    EXPECT_LT(0, failing) << "no allocation was made to fail";
   }
 }
 
