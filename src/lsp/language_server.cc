@@ -59,6 +59,15 @@ int64_t integer_field(const json& object, const char* name) {
   return value.get<int64_t>();
 }
 
+// Whether the object says "jsonrpc": "2.0". Not by comparing a json with "2.0": nlohmann-json
+// makes a json of the string for that inside a function that may not throw, and the process
+// ended when that allocation failed.
+bool is_json_rpc_2(const json& message) {
+  auto version = message.find("jsonrpc");
+  return version != message.end() && version->is_string() &&
+         version->get_ref<const std::string&>() == "2.0";
+}
+
 std::string string_field(const json& object, const char* name) {
   const json& value = field(object, name);
   if (!value.is_string()) {
@@ -95,8 +104,7 @@ void LanguageServer::dispatch(json& message, std::vector<std::string>& out) {
   auto refuse = [&](int code, const std::string& text) {
     out.push_back(error_body(id, code, text));
   };
-  if (!message.is_object() || message.value("jsonrpc", json()) != "2.0" ||
-      (has_id && id.is_null())) {
+  if (!message.is_object() || !is_json_rpc_2(message) || (has_id && id.is_null())) {
     refuse(INVALID_REQUEST, "not a JSON-RPC 2.0 request or notification");
     return;
   }
