@@ -138,14 +138,11 @@ GitObjects::GitObjects() = default;
 
 GitObjects::~GitObjects() {
   if (process_ == nullptr) return;
-  std::vector<GitChild*> children{&process_->names.child};
-  for (const std::unique_ptr<CatFile>& cat : process_->bytes) children.push_back(&cat->child);
-  // All are told at once that no more requests come, so that they end side by side.
-  for (GitChild* child : children) child->end_input();
-  std::string ignored;
-  for (GitChild* child : children) {
-    if (child->running()) child->finish(ignored, ignored);
-  }
+  // All are told at once that no more requests come, so that they end side by side; each
+  // child's own destructor then closes its outputs and waits for it. Nothing here allocates:
+  // a destructor cannot pass on running out of memory, and the process ended when it did.
+  process_->names.child.end_input();
+  for (const std::unique_ptr<CatFile>& cat : process_->bytes) cat->child.end_input();
   delete process_;
 }
 
