@@ -148,6 +148,19 @@ bool survive_fatal(Diagnostics& diag, Pass pass) {
   }
 }
 
+// Run `pass`; a fatal report ends it with false, and running out of memory passes on. For a
+// pass whose messages are not printed as this run's: there, running out of memory caught
+// would be taken for what the pass found.
+template <typename Pass>
+bool survive_fatal_report(Pass pass) {
+  try {
+    pass();
+    return true;
+  } catch (const FatalError&) {
+    return false;
+  }
+}
+
 // Run `text`, the work on one text. When `diag` keeps going, a fatal report ends only this
 // text, and false says so; otherwise it ends the run, as ever.
 template <typename Text>

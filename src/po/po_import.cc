@@ -547,7 +547,9 @@ class Import {
     checked.diag.held = &held;
     std::string ignored;
     checked.diag.capture = &ignored;
-    survive_fatal(checked.diag, [&] { read_language_text(checked, file_, result, false); });
+    // A fatal problem is held as a message at its line; running out of memory passes on, so that
+    // a file not checked whole is never written.
+    survive_fatal_report([&] { read_language_text(checked, file_, result, false); });
     for (const HeldMessage& message : held) {
       if (message.line <= 0 || static_cast<size_t>(message.line) >= imported_.size()) continue;
       const Change* found = imported_[static_cast<size_t>(message.line)];

@@ -99,7 +99,7 @@ void StaleHistory::compare_recent_masters(WorkerPool* workers, size_t versions) 
   std::string said;  // the run's own reading says what there is to say
   today->diag.capture = &said;
   if (blobs.empty() ||
-      !survive_fatal(today->diag, [&] { read_language_file(*today, MASTER_FILE, true); })) {
+      !survive_fatal_report([&] { read_language_file(*today, MASTER_FILE, true); })) {
     return;
   }
   std::vector<std::optional<OldMasterTexts>> texts(blobs.size());

@@ -27,9 +27,11 @@ OldMasterTexts changed_master_texts(const Master& today, const std::string* old_
   Run old;
   std::string said;  // an old master's faults are not this run's
   old.diag.capture = &said;
-  bool read =
-      survive_fatal(old.diag, [&] { read_language_text(old, MASTER_FILE, *old_bytes, true); });
-  if (!read) return changed;
+  // An old master that ends at a fatal problem has no texts to compare; running out of memory
+  // is not that, and must not pass for "nothing changed".
+  if (!survive_fatal_report([&] { read_language_text(old, MASTER_FILE, *old_bytes, true); })) {
+    return changed;
+  }
   for_each_string(today.table, [&](uint32_t id, const StringEntry& entry) {
     const StringEntry* then = find_string(old.master->table, entry.name);
     if (then != nullptr && std::strcmp(then->master_text, entry.master_text) != 0) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "frontend/lexicomp_main.h"
+#include "testing/git_repo.h"
 #include "testing/process.h"
 
 namespace {
@@ -131,7 +132,23 @@ void write_inputs(const Workspace& ws, const std::vector<std::string>& prepare) 
 struct Case {
   std::vector<std::string> args;
   std::vector<std::string> prepare;
+  bool history = false;  // a git repository, in whose last commit a translated text changed
 };
+
+// A git history of the inputs in `dir`, for --stale to find a changed master text in.
+void commit_history(const fs::path& dir) {
+  testing_support::GitRepo repo(dir);
+  repo.commit("The examples", "2026-01-01T10:00:00 +0000");
+  std::ifstream in(dir / "lang/english.txt", std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  std::string master = bytes.str();
+  const std::string old_text = "Build railway track";
+  ASSERT_NE(std::string::npos, master.find(old_text));
+  master.replace(master.find(old_text), old_text.size(), "Lay railway track");
+  std::ofstream(dir / "lang/english.txt", std::ios::binary) << master;
+  repo.commit("A master text changed", "2026-02-01T10:00:00 +0000");
+}
 
 const char* const STATUS_PAGE = "status.html";
 
@@ -146,13 +163,24 @@ TEST(AllocationFailure, EveryAllocationOfARunMayFailWithoutAnAbortOrALostFile) {
       {{"--pseudo=lang/pseudo.lng"}, {}},
       // The two that rewrite a translator's file in place.
       {{"--import-po=de.po", "lang/german.txt"}, {"--export-po=de.po", "lang/german.txt"}},
-      {{"--to-latin1", "utf8.txt"}, {}}};
-  for (const auto& [args, prepare] : cases) {
+      {{"--to-latin1", "utf8.txt"}, {}},
+      // Translations out of date, from git's history read through child processes.
+      {{"--all", "--stale"}, {}, true}};
+  for (const auto& [args, prepare, history] : cases) {
     std::string shown;
     for (const std::string& arg : args) shown += arg + " ";
     SCOPED_TRACE(shown);
+    // Each run gets a copy of the same inputs: a history is made once.
+    Workspace inputs;
+    write_inputs(inputs, prepare);
+    testing_support::IsolatedGit isolated(inputs.path().parent_path());
+    if (history) commit_history(inputs.path());
+    auto copy_of_inputs = [&](const Workspace& ws) {
+      fs::copy(inputs.path(), ws.path(),
+               fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    };
     Workspace free_run;
-    write_inputs(free_run, prepare);
+    copy_of_inputs(free_run);
     const std::map<std::string, std::string> before = files_of(free_run.path());
     Outcome expected = run_failing(free_run.path(), args, -1);
     ASSERT_TRUE(expected.exited && expected.status == 0) << expected.err;
@@ -161,7 +189,7 @@ TEST(AllocationFailure, EveryAllocationOfARunMayFailWithoutAnAbortOrALostFile) {
     for (;; ++failing) {
       SCOPED_TRACE("allocation " + std::to_string(failing));
       Workspace ws;
-      write_inputs(ws, prepare);
+      copy_of_inputs(ws);
       Outcome r = run_failing(ws.path(), args, failing);
       ASSERT_TRUE(r.exited) << r.err;
       if (!r.failure_met) break;
