@@ -153,6 +153,11 @@ void commit_history(const fs::path& dir) {
 const char* const STATUS_PAGE = "status.html";
 
 TEST(AllocationFailure, EveryAllocationOfARunMayFailWithoutAnAbortOrALostFile) {
+#if defined(__SANITIZE_THREAD__)
+  // Its std::call_once leaves the threads that wait on a call that threw blocked for good, and
+  // --stale's readers throw there when an allocation fails; the C library's lets them go on.
+  GTEST_SKIP() << "ThreadSanitizer's std::call_once does not survive a call that throws";
+#endif
   const std::vector<Case> cases = {
       {{}, {}},
       {{"-w", "lang/german.txt"}, {}},
