@@ -152,7 +152,7 @@ bool survive_fatal(Diagnostics& diag, Pass pass) {
 // pass whose messages are not printed as this run's: there, running out of memory caught
 // would be taken for what the pass found.
 template <typename Pass>
-bool survive_fatal_report(Pass pass) {
+bool survive_fatal_report(Pass&& pass) {
   try {
     pass();
     return true;
@@ -165,12 +165,7 @@ bool survive_fatal_report(Pass pass) {
 // text, and false says so; otherwise it ends the run, as ever.
 template <typename Text>
 [[gnu::noinline]] bool text_kept_going_past(Text& text) {
-  try {
-    text();
-    return true;
-  } catch (const FatalError&) {
-    return false;
-  }
+  return survive_fatal_report(text);
 }
 
 // The catch stays out of line: the passes it wraps run once per line and text, and must be

@@ -50,6 +50,18 @@ std::string TempDir::read(const std::string& relative) const {
 
 bool TempDir::exists(const std::string& relative) const { return fs::exists(path_ / relative); }
 
+std::map<std::string, std::string> files_under(const fs::path& root) {
+  std::map<std::string, std::string> out;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    out[fs::relative(entry.path(), root).string()] = bytes.str();
+  }
+  return out;
+}
+
 ReadOnlyDirectory::ReadOnlyDirectory(const fs::path& directory) : directory_(directory) {
   if (geteuid() != 0) {
     fs::permissions(directory_,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,10 @@ ProcessResult run_lexicomp(const std::filesystem::path& working_directory,
 // Start one lexicomp per argument list in `working_directory` at once, then wait for all.
 std::vector<ProcessResult> run_lexicomp_together(const std::filesystem::path& working_directory,
                                                  const std::vector<std::vector<std::string>>& runs);
+
+// Every file under `root` (recursively, by its path relative to it) with its bytes: what a run
+// left behind.
+std::map<std::string, std::string> files_under(const std::filesystem::path& root);
 
 // The names under `directory` (recursively, relative to it) that look like a temporary file of
 // an output: what a failed or finished run must not leave behind.

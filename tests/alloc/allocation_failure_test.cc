@@ -56,20 +56,8 @@ namespace lexicomp {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::files_under;
 using testing_support::Workspace;
-
-// The files under `dir`, by path, with their bytes.
-std::map<std::string, std::string> files_of(const fs::path& dir) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    files[fs::relative(entry.path(), dir).string()] = bytes.str();
-  }
-  return files;
-}
 
 struct Outcome {
   bool exited = false;  // rather than killed by a signal, as abort() does
@@ -135,18 +123,15 @@ struct Case {
   bool history = false;  // a git repository, in whose last commit a translated text changed
 };
 
-// A git history of the inputs in `dir`, for --stale to find a changed master text in.
-void commit_history(const fs::path& dir) {
-  testing_support::GitRepo repo(dir);
+// A git history of the inputs in `ws`, for --stale to find a changed master text in.
+void commit_history(const Workspace& ws) {
+  testing_support::GitRepo repo(ws.path());
   repo.commit("The examples", "2026-01-01T10:00:00 +0000");
-  std::ifstream in(dir / "lang/english.txt", std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  std::string master = bytes.str();
+  std::string master = ws.read("lang/english.txt");
   const std::string old_text = "Build railway track";
   ASSERT_NE(std::string::npos, master.find(old_text));
   master.replace(master.find(old_text), old_text.size(), "Lay railway track");
-  std::ofstream(dir / "lang/english.txt", std::ios::binary) << master;
+  ws.write("lang/english.txt", master);
   repo.commit("A master text changed", "2026-02-01T10:00:00 +0000");
 }
 
@@ -179,17 +164,17 @@ TEST(AllocationFailure, EveryAllocationOfARunMayFailWithoutAnAbortOrALostFile) {
     Workspace inputs;
     write_inputs(inputs, prepare);
     testing_support::IsolatedGit isolated(inputs.path().parent_path());
-    if (history) commit_history(inputs.path());
+    if (history) commit_history(inputs);
     auto copy_of_inputs = [&](const Workspace& ws) {
       fs::copy(inputs.path(), ws.path(),
                fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     };
     Workspace free_run;
     copy_of_inputs(free_run);
-    const std::map<std::string, std::string> before = files_of(free_run.path());
+    const std::map<std::string, std::string> before = files_under(free_run.path());
     Outcome expected = run_failing(free_run.path(), args, -1);
     ASSERT_TRUE(expected.exited && expected.status == 0) << expected.err;
-    const std::map<std::string, std::string> written = files_of(free_run.path());
+    const std::map<std::string, std::string> written = files_under(free_run.path());
     long failing = 0;
     for (;; ++failing) {
       SCOPED_TRACE("allocation " + std::to_string(failing));
@@ -207,7 +192,7 @@ TEST(AllocationFailure, EveryAllocationOfARunMayFailWithoutAnAbortOrALostFile) {
       // Every file is as it was or as a run without the failure writes it: an output whole or
       // not at all, a file rewritten in place old or new. The status page tells what happened,
       // a failure too, so it need only be whole.
-      for (const auto& [path, bytes] : files_of(ws.path())) {
+      for (const auto& [path, bytes] : files_under(ws.path())) {
         SCOPED_TRACE(path);
         auto free = written.find(path);
         ASSERT_NE(free, written.end());

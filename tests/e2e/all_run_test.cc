@@ -4,9 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@ namespace lexicomp {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::files_under;
 using testing_support::ProcessResult;
 using testing_support::Workspace;
 
@@ -49,19 +48,6 @@ void fill(const Workspace& ws, const std::string& master) {
   ws.write("lang/fatal.lng", "old fatal pack");
 }
 
-// Every file under the directory with its bytes: what a run left behind.
-std::map<std::string, std::string> contents(const fs::path& root) {
-  std::map<std::string, std::string> out;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    out[fs::relative(entry.path(), root).string()] = bytes.str();
-  }
-  return out;
-}
-
 struct Outcome {
   int status = 0;
   std::string err;
@@ -88,14 +74,14 @@ Outcome separate_runs(const Workspace& ws, const std::vector<std::string>& mode)
     EXPECT_EQ(0u, r.err.rfind(master_lines, 0)) << r.err;
     s.err += r.err.substr(master_lines.size());
   }
-  s.files = contents(ws.path());
+  s.files = files_under(ws.path());
   return s;
 }
 
 Outcome all_run(const Workspace& ws, std::vector<std::string> args) {
   ProcessResult r = ws.run(args);
   EXPECT_EQ("", r.out);
-  return {r.status, r.err, contents(ws.path())};
+  return {r.status, r.err, files_under(ws.path())};
 }
 
 TEST(AllRun, GivesWhatTheSeparateRunsGive) {
@@ -172,7 +158,7 @@ TEST(AllRun, AFatalMasterEndsTheRun) {
   ProcessResult r = ws.run({"--all"});
   EXPECT_EQ(1, r.status);
   EXPECT_EQ("lang/english.txt:11: FATAL: Invalid pluralform 99\n", r.err);
-  for (const auto& [file, bytes] : contents(ws.path())) {
+  for (const auto& [file, bytes] : files_under(ws.path())) {
     if (file == "lang/fatal.lng") continue;  // the old one, from before
     EXPECT_EQ(std::string::npos, file.find(".lng")) << file << " was written";
   }
@@ -220,7 +206,7 @@ std::string listing(const fs::path& root) {
     auto time = fs::last_write_time(entry.path()).time_since_epoch().count();
     std::string line = name + " " + std::to_string(time);
     if (entry.is_regular_file()) {
-      line += " " + std::to_string(entry.file_size()) + " " + contents(root)[name];
+      line += " " + std::to_string(entry.file_size()) + " " + files_under(root)[name];
     }
     lines[name] = line;
   }
