@@ -1,6 +1,7 @@
 #include "lsp/framing.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 namespace lexicomp {
@@ -41,6 +42,13 @@ size_t find_length_header(std::string_view text, size_t from) {
   }
 }
 
+// Whether `name` (with its colon) is "Content-Length:" in any letter case.
+bool is_length_header(std::string_view name) {
+  return name.size() == LENGTH_HEADER.size() &&
+         std::equal(name.begin(), name.end(), LENGTH_HEADER.begin(),
+                    [](char a, char b) { return lower(a) == b; });
+}
+
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -59,17 +67,16 @@ bool parse_header(std::string_view block, size_t& length, std::string& fault) {
       fault = "malformed header line";
       return false;
     }
-    std::string name(line.substr(0, colon + 1));
-    std::transform(name.begin(), name.end(), name.begin(), lower);
-    if (name != LENGTH_HEADER) continue;
+    if (!is_length_header(line.substr(0, colon + 1))) continue;
     std::string_view value = trimmed(line.substr(colon + 1));
     if (value.empty() ||
         !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       fault = "Content-Length is not a number";
       return false;
     }
-    // Past 12 digits it is past the limit, and std::stoull might overflow.
-    length = value.size() > 12 ? MessageReader::MAX_BODY + 1 : std::stoull(std::string(value));
+    // Past 12 digits it is past the limit, and might not fit.
+    length = MessageReader::MAX_BODY + 1;
+    if (value.size() <= 12) std::from_chars(value.data(), value.data() + value.size(), length);
     seen = true;
   }
   if (!seen) {
@@ -119,7 +126,11 @@ bool MessageReader::resync(size_t from) {
 }
 
 bool MessageReader::read_header(Frame& frame) {
-  size_t end = held().find(HEADER_END);
+  // Only what came since the last look is searched, with the bytes that may begin the end: a
+  // header coming a byte at a time was searched whole for every byte.
+  const size_t overlap = HEADER_END.size() - 1;
+  size_t end = held().find(HEADER_END, scanned_ > overlap ? scanned_ - overlap : 0);
+  if (end == std::string_view::npos) scanned_ = held().size();
   std::string fault;
   if (end == std::string_view::npos ? held().size() > MAX_HEADER : end > MAX_HEADER) {
     fault = "header longer than 8 KiB";

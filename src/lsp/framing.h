@@ -41,7 +41,7 @@ class MessageReader {
   size_t start_ = 0;  // bytes before it are used up
   State state_ = State::HEADER;
   size_t length_ = 0;   // of the body being read
-  size_t scanned_ = 0;  // of the held bytes, already searched for a header in a body
+  size_t scanned_ = 0;  // of the held bytes, searched already for an end or a header
 };
 
 // `body` with its header, as it goes on the wire.

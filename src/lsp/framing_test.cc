@@ -35,6 +35,10 @@ TEST(MessageReader, CutsTheStreamWhateverPiecesItComesIn) {
       {"Content-Length: 1x\r\n\r\n" + framed("ok"), {"!Content-Length is not a number", "ok"}},
       {"X: 1\r\n\r\n" + framed("ok"), {"!no Content-Length header", "ok"}},
       {"cOnTeNt-LeNgTh: 2\r\n\r\n{}", {"{}"}},
+      // Only that name counts, whatever names stand beside it.
+      {"Content-Lengths: 9\r\nX-A-Header-Name-Past-Sixteen: 9\r\nContent-Length: 2\r\n\r\n{}",
+       {"{}"}},
+      {"Content-Lengt: 2\r\n\r\n{}" + framed("ok"), {"!no Content-Length header", "ok"}},
       // After a fault, every 'c' and 'C' may start the next header, and only a whole one does.
       {"Content-Length: x\r\n\r\ncCcontent-lengtCONTENT-LENGTHcC" + framed("ok"),
        {"!Content-Length is not a number", "ok"}},
