@@ -56,7 +56,7 @@ std::string_view trimmed(std::string_view s) {
 }
 
 // The body length a header block names, or a fault.
-bool parse_header(std::string_view block, size_t& length, std::string& fault) {
+bool parse_header(std::string_view block, size_t& length, std::string_view& fault) {
   bool seen = false;
   while (!block.empty()) {
     size_t end = block.find("\r\n");
@@ -131,7 +131,7 @@ bool MessageReader::read_header(Frame& frame) {
   const size_t overlap = HEADER_END.size() - 1;
   size_t end = held().find(HEADER_END, scanned_ > overlap ? scanned_ - overlap : 0);
   if (end == std::string_view::npos) scanned_ = held().size();
-  std::string fault;
+  std::string_view fault;
   if (end == std::string_view::npos ? held().size() > MAX_HEADER : end > MAX_HEADER) {
     fault = "header longer than 8 KiB";
   } else if (end == std::string_view::npos) {

@@ -11,7 +11,7 @@ namespace lexicomp {
 struct Frame {
   bool ok = false;
   std::string body;
-  std::string fault;
+  std::string_view fault;  // one of the reader's own fixed texts
 };
 
 // Cuts a byte stream into `Content-Length` framed messages. Bytes come in any pieces; a

@@ -16,7 +16,8 @@ std::vector<std::string> frames_of(const std::string& stream, size_t piece) {
   for (size_t at = 0; at < stream.size(); at += piece) {
     reader.feed(std::string_view(stream).substr(at, piece));
     Frame frame;
-    while (reader.next(frame)) out.push_back(frame.ok ? frame.body : "!" + frame.fault);
+    while (reader.next(frame))
+      out.push_back(frame.ok ? frame.body : "!" + std::string(frame.fault));
   }
   return out;
 }
