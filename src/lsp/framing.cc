@@ -21,6 +21,13 @@ size_t find_byte(std::string_view text, char c, size_t from) {
                           : static_cast<size_t>(static_cast<const char*>(found) - text.data());
 }
 
+// Whether `name` (with its colon) is "Content-Length:" in any letter case.
+bool is_length_header(std::string_view name) {
+  return name.size() == LENGTH_HEADER.size() &&
+         std::equal(name.begin(), name.end(), LENGTH_HEADER.begin(),
+                    [](char a, char b) { return lower(a) == b; });
+}
+
 // Where "Content-Length:" starts in `text` at or after `from`, in any letter case. Only a 'C' or
 // a 'c' can start one: memchr finds those many bytes a step, where a loop tried every byte.
 size_t find_length_header(std::string_view text, size_t from) {
@@ -31,22 +38,13 @@ size_t find_length_header(std::string_view text, size_t from) {
   for (;;) {
     const size_t at = std::min(upper, lower_c);
     if (at == std::string_view::npos || at > last) return std::string_view::npos;
-    size_t k = 1;
-    while (k < LENGTH_HEADER.size() && lower(text[at + k]) == LENGTH_HEADER[k]) ++k;
-    if (k == LENGTH_HEADER.size()) return at;
+    if (is_length_header(text.substr(at, LENGTH_HEADER.size()))) return at;
     if (at == upper) {
       upper = find_byte(text, 'C', at + 1);
     } else {
       lower_c = find_byte(text, 'c', at + 1);
     }
   }
-}
-
-// Whether `name` (with its colon) is "Content-Length:" in any letter case.
-bool is_length_header(std::string_view name) {
-  return name.size() == LENGTH_HEADER.size() &&
-         std::equal(name.begin(), name.end(), LENGTH_HEADER.begin(),
-                    [](char a, char b) { return lower(a) == b; });
 }
 
 std::string_view trimmed(std::string_view s) {

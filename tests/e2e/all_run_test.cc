@@ -201,12 +201,13 @@ TEST(AllRun, FindsTheTranslationsOfLang) {
 std::string listing(const fs::path& root) {
   std::string out;
   std::map<std::string, std::string> lines;
+  std::map<std::string, std::string> files = files_under(root);
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
     std::string name = fs::relative(entry.path(), root).string();
     auto time = fs::last_write_time(entry.path()).time_since_epoch().count();
     std::string line = name + " " + std::to_string(time);
     if (entry.is_regular_file()) {
-      line += " " + std::to_string(entry.file_size()) + " " + files_under(root)[name];
+      line += " " + std::to_string(entry.file_size()) + " " + files[name];
     }
     lines[name] = line;
   }
